@@ -1,0 +1,42 @@
+#include "dtg/record_time.h"
+
+#include <charconv>
+
+namespace vorn {
+
+RecordTime readRecordTime(le::Bytes record, std::size_t offset) {
+  RecordTime t;
+  for (std::size_t i = 0; i < kRecordTimeSize; ++i) t.bytes[i] = le::u8(record, offset + i);
+  return t;
+}
+
+std::string recordTimeText(const RecordTime& t) {
+  // Each byte prints with at least two digits; bytes above 99 take three.
+  static constexpr char kSeparators[] = {'-', '-', ' ', ':', ':', '.'};
+  std::string out;
+  out.reserve(21);
+  for (std::size_t i = 0; i < kRecordTimeSize; ++i) {
+    const unsigned v = t.bytes[i];
+    if (v < 10) out.push_back('0');
+    char buf[4];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+    if (i < sizeof kSeparators) out.push_back(kSeparators[i]);
+  }
+  return out;
+}
+
+std::optional<DateTime> parseRecordTime(const RecordTime& t, int currentYear) {
+  int year = t.year();
+  if (year < 100) {
+    const int windowStart = twoDigitYearWindowStart(currentYear);
+    const int century = windowStart - ((windowStart % 100) + 100) % 100;
+    year += century;
+    if (year < windowStart) year += 100;
+  }
+  if (!isValidDate(year, t.month(), t.day())) return std::nullopt;
+  if (t.hour() > 23 || t.minute() > 59 || t.second() > 59) return std::nullopt;
+  return makeDateTime(year, t.month(), t.day(), t.hour(), t.minute(), t.second(), t.hundredths());
+}
+
+}  // namespace vorn

@@ -1,0 +1,61 @@
+#pragma once
+// Turns the trip list of one DTG file into KS files, classifies each trip,
+// and logs the findings. One object lives for a whole batch so that the
+// batch-wide state (KS file names already written) carries from file to file.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "dtg/clock.h"
+#include "dtg/records.h"
+#include "run/activity_log.h"
+#include "run/window_services.h"
+
+namespace vorn {
+
+// What a batch did, for summaries.
+struct ConversionTotals {
+  std::int64_t files = 0;          // DTG files whose trips were converted
+  std::int64_t tripsFound = 0;     // trips in the trip lists
+  std::int64_t samples = 0;        // samples in those trips
+  std::int64_t ksFiles = 0;        // KS files written
+  std::map<std::string, std::int64_t> ksFilesPerFolder;  // result-folder name (UTF-8) -> count
+  std::int64_t skippedStartTime = 0;   // start time did not parse
+  std::int64_t skippedCarType = 0;     // "Car Type error"
+  std::int64_t skippedRegistration = 0;  // "Car Regist No error"
+};
+
+struct ConverterOptions {
+  // Raise a day-sequence number whose KS file name was already written
+  // earlier by this converter (in any result folder), so that no file of a
+  // batch replaces another.
+  bool uniqueNamesAcrossCalls = false;
+  // Clear the result log after saving it at the end of every call. A batch
+  // turns this off and clears the log itself after its last file.
+  bool clearResultLogAfterSave = true;
+};
+
+class TripConverter {
+ public:
+  TripConverter(ActivityLogs logs, WindowServices& window, const Clock& clock, ConverterOptions options = {});
+  ~TripConverter();
+
+  // The conversion step of the reader. Throws IoError when a result folder,
+  // a KS file or the result log cannot be written.
+  void convert(TripList& trips, const std::filesystem::path& ksOutputFolder);
+
+  const ConversionTotals& totals() const { return totals_; }
+
+ private:
+  struct BatchState;
+  ActivityLogs logs_;
+  WindowServices& window_;
+  const Clock& clock_;
+  ConverterOptions options_;
+  ConversionTotals totals_;
+  std::unique_ptr<BatchState> batch_;
+};
+
+}  // namespace vorn

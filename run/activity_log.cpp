@@ -1,0 +1,63 @@
+#include "run/activity_log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+
+#include "dtg/cp949.h"
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+
+namespace vorn {
+
+std::string defaultDateTimeText(const CivilTime& t) {
+  char buf[48];
+  if (t.hour == 0 && t.minute == 0 && t.second == 0 && t.millisecond == 0)
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", t.year, t.month, t.day);
+  else
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+  return buf;
+}
+
+std::string logLine(const Clock& clock, std::string_view text) {
+  std::string line = "[";
+  line += defaultDateTimeText(clock.now());
+  line += "] ";
+  line += text;
+  return line;
+}
+
+void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const auto& line : lines) {
+    bytes += cp949::fromUtf8(line);
+    bytes += "\r\n";
+  }
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (!f) throw IoError(IoError::Kind::CreateOutput, file, "cannot create", std::error_code(errno, std::generic_category()));
+  const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+  const int writeErrno = errno;
+  const bool ok = written == bytes.size() && std::fflush(f) == 0;
+  const int flushErrno = errno;
+  if (std::fclose(f) != 0 || !ok) {
+    const int e = !ok ? (written != bytes.size() ? writeErrno : flushErrno) : errno;
+    throw IoError(IoError::Kind::WriteOutput, file, "cannot write", std::error_code(e ? e : EIO, std::generic_category()));
+  }
+}
+
+void ResultLog::write(const std::filesystem::path& ksOutputFolder) const {
+  saveCp949Lines(ksOutputFolder / utf8Path(kResultLogName), lines_);
+}
+
+void ResultLog::save(const std::filesystem::path& ksOutputFolder) {
+  write(ksOutputFolder);
+  clear();
+}
+
+void ScreenLog::append(std::string_view text) {
+  lines_.push_back(logLine(*clock_, text));
+  if (listener_) listener_(lines_.back());
+}
+
+}  // namespace vorn

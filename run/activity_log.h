@@ -1,0 +1,68 @@
+#pragma once
+// The two activity logs: the result log (findings about the trips of a DTG
+// file, saved as "결과.LOG") and the on-screen log (progress of a batch).
+// Lines are UTF-8 in memory and CP949 on disk.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dtg/clock.h"
+
+namespace vorn {
+
+// "yyyy-MM-dd HH:mm:ss", or "yyyy-MM-dd" alone at exactly midnight.
+std::string defaultDateTimeText(const CivilTime& t);
+
+// "[" + date-time text + "] " + text, the text used unchanged.
+std::string logLine(const Clock& clock, std::string_view text);
+
+// Writes lines as CP949, each followed by CR LF, no byte-order mark,
+// replacing the file. Throws IoError naming the path and the reason.
+void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+
+inline constexpr std::string_view kResultLogName = "결과.LOG";
+
+class ResultLog {
+ public:
+  explicit ResultLog(const Clock& clock) : clock_(&clock) {}
+
+  void append(std::string_view text) { lines_.push_back(logLine(*clock_, text)); }
+  // Writes the lines to ksOutputFolder / "결과.LOG" and clears them. On an
+  // error nothing is cleared, so the lines go into the next save.
+  void save(const std::filesystem::path& ksOutputFolder);
+  // Writes the lines without clearing them (a batch keeps them until its end).
+  void write(const std::filesystem::path& ksOutputFolder) const;
+  void clear() { lines_.clear(); }
+
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  const Clock* clock_;
+  std::vector<std::string> lines_;
+};
+
+// Grows for the whole run; a listener (the log view, a terminal) sees each line.
+class ScreenLog {
+ public:
+  explicit ScreenLog(const Clock& clock) : clock_(&clock) {}
+
+  void append(std::string_view text);
+  void setListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  const Clock* clock_;
+  std::vector<std::string> lines_;
+  std::function<void(const std::string&)> listener_;
+};
+
+// The two logs that a batch writes to.
+struct ActivityLogs {
+  ResultLog& result;
+  ScreenLog& screen;
+};
+
+}  // namespace vorn

@@ -1,0 +1,64 @@
+#include "run/activity_log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "dtg/cp949.h"
+#include "dtg/error.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+std::string readBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(LogLine, StampsDateAndTimeAndLeavesTheTimeOutAtExactMidnight) {
+  ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
+  EXPECT_EQ(logLine(clock, "x"), "[2014-03-25 14:05:09] x");
+  clock.set({2014, 3, 26, 0, 0, 0, 0});
+  EXPECT_EQ(logLine(clock, " 10분 미만"), "[2014-03-26]  10분 미만");
+  clock.set({2014, 3, 26, 0, 0, 0, 1});
+  EXPECT_EQ(logLine(clock, ""), "[2014-03-26 00:00:00] ");
+}
+
+TEST(ResultLog, SavesCp949WithCrLfAfterEveryLineAndClears) {
+  TempDir dir;
+  ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
+  ResultLog log(clock);
+  log.append("서울12가3456 차대번호 비정상");
+  log.append("a");
+  log.append("€");  // not in CP949's repertoire? The euro sign is, as A2 E6.
+  log.save(dir.path());
+  const std::string expected = "[2014-03-25 14:05:09] \xBC\xAD\xBF\xEF" "12\xB0\xA1" "3456 \xC2\xF7\xB4\xEB\xB9\xF8\xC8\xA3 "
+                               "\xBA\xF1\xC1\xA4\xBB\xF3\r\n[2014-03-25 14:05:09] a\r\n[2014-03-25 14:05:09] \xA2\xE6\r\n";
+  EXPECT_EQ(readBytes(dir.path() / "결과.LOG"), expected);
+  EXPECT_TRUE(log.lines().empty());
+
+  log.save(dir.path());
+  EXPECT_EQ(readBytes(dir.path() / "결과.LOG"), "");
+}
+
+TEST(ResultLog, KeepsItsLinesWhenTheSaveFails) {
+  TempDir dir;
+  ManualClock clock;
+  ResultLog log(clock);
+  log.append("kept");
+  EXPECT_THROW(log.save(dir.path() / "missing" / "folder"), IoError);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
+TEST(Cp949, ReplacesWhatTheCodePageCannotHold) {
+  EXPECT_EQ(cp949::fromUtf8("A\xF0\x9F\x98\x80" "B"), "A?B");  // an emoji
+  EXPECT_EQ(cp949::toUtf8("\xBC\xAD\xBF\xEF"), "서울");
+  EXPECT_EQ(cp949::toUtf8(std::string("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(cp949::toUtf8("\xFF"), "?");
+}
+
+}  // namespace
+}  // namespace vorn
