@@ -4,39 +4,25 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace vorn {
 namespace {
 
-// Room for the samples of a trip is reserved once, for the samples that
-// follow its header in the bytes already buffered: a trip's samples are then
-// written once into memory touched once, with nothing to copy or trim later.
-// A trip longer than the buffer grows from there, doubling, but never
-// beyond what the rest of the file can still hold; past kLargeTrip it takes
-// the rest of the file at once, since one more copy of a large vector would
-// need twice its memory for a moment.
+// Room for the samples of a trip is reserved once, for the run of samples
+// that follows its header in the buffer (which then holds at least a quarter
+// MiB ahead): a trip's samples are written once into memory touched once,
+// with nothing to copy or trim later. A trip longer than that grows from
+// there, doubling, but never beyond what the rest of the file can still
+// hold; past kLargeTrip it takes the rest of the file at once, since one
+// more copy of a large vector would need twice its memory for a moment.
+static_assert(std::is_trivially_copyable_v<tst_DATA> && sizeof(tst_DATA) == kSampleSize);
+
 constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
-// Counts the samples ahead, stepping over fillers as the scan does, up to
-// the next marker or the end of the bytes at hand.
-std::size_t samplesAhead(std::span<const std::uint8_t> ahead) {
-  std::size_t count = 0, off = 0;
-  while (off + 4 <= ahead.size()) {
-    const std::uint32_t w = le::u32(ahead, off);
-    if (w == kTrailerMarker || w == kHeaderMarker || w == kEndOfDataMarker) return count;
-    if (w == kFillerMarker) {
-      off += 4 + kSampleSize;
-    } else {
-      ++count;
-      off += kSampleSize;
-    }
-  }
-  return count + (off < ahead.size());
-}
-
-// Makes room for one more sample; `position` is where the sample starts.
-void roomForOneMore(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
-  if (samples.size() < samples.capacity()) return;
+// Makes room for one more sample in a full vector; `position` is where the
+// sample starts.
+[[gnu::noinline]] void grow(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
   const std::size_t cap = samples.capacity();
   const std::int64_t left = std::max<std::int64_t>(in.size() - position, 0);
   // A sample may also start at the last bytes of the file (after a short
@@ -44,6 +30,10 @@ void roomForOneMore(std::vector<tst_DATA>& samples, const BufferedInput& in, std
   const std::size_t bound = cap + static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
   const std::size_t want = cap >= kLargeTrip ? bound : std::max<std::size_t>(2 * cap, 64);
   samples.reserve(std::min(want, bound));
+}
+
+inline void roomForOneMore(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
+  if (samples.size() == samples.capacity()) grow(samples, in, position);
 }
 
 void appendSample(tstTrip& trip, BufferedInput& in) {
@@ -64,17 +54,24 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
   while (bytes.size() - off >= kSampleSize) {
     const std::uint32_t w = le::u32(bytes, off);
     if (w == kTrailerMarker || w == kHeaderMarker || w == kEndOfDataMarker || w == kFillerMarker) break;
-    if (onWordRead) onWordRead(start + static_cast<std::int64_t>(off) + 4);
-    roomForOneMore(trip.samples, in, start + static_cast<std::int64_t>(off));
-    tst_DATA sample;
-    std::memcpy(sample.bytes.data(), bytes.data() + off, kSampleSize);
-    trip.samples.push_back(sample);
+    onWordRead(start + static_cast<std::int64_t>(off) + 4);
     off += kSampleSize;
   }
-  if (off > 0) {
-    std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
-    in.advance(off);
+  if (off == 0) return;
+  const std::size_t count = off / kSampleSize;
+  auto& samples = trip.samples;
+  const std::size_t have = samples.size();
+  if (samples.capacity() - have < count) {
+    if (have == 0) {
+      samples.reserve(count);  // the trip's first run: usually all of it
+    } else {
+      while (samples.capacity() - have < count) grow(samples, in, start);
+    }
   }
+  samples.resize(have + count);
+  std::memcpy(samples.data() + have, bytes.data(), off);  // samples are their 32 bytes, nothing else
+  std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
+  in.advance(off);
 }
 
 // A trip enters the list with its sample vector trimmed when much of it is
@@ -109,7 +106,12 @@ bool hasWordAhead(BufferedInput& in) {
   return n > 0;
 }
 
-void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
+namespace {
+
+// Every way of following the scan (none, a callback, a progress bar) gets
+// its own copy of the loop, so the per-word call is direct.
+template <class Listener>
+void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
   const std::int64_t size = in.size();
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
@@ -118,7 +120,7 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
     if (open) takeBufferedSamples(in, *open, word, onWordRead);
     const std::size_t n = in.read(word);
     const std::int64_t pos = in.position();
-    if (onWordRead) onWordRead(pos);
+    onWordRead(pos);
     if (n == 0) {  // physical end of the file: the open trip is kept
       if (open) closeTrip(open, trips);
       return;
@@ -138,7 +140,7 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
         open.emplace();
         in.seek(pos - 4);
         in.read(open->header);
-        open->samples.reserve(samplesAhead(in.peekAhead()));
+        in.peekAhead();  // so that the trip's samples are in the buffer as one run
         break;
       case kEndOfDataMarker:  // nothing after it is read; the open trip is dropped
         return;
@@ -155,6 +157,21 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
         break;
     }
   }
+}
+
+}  // namespace
+
+void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
+  if (onWordRead) {
+    scanRecordsWith(in, trips, onWordRead);
+  } else {
+    auto none = [](std::int64_t) {};
+    scanRecordsWith(in, trips, none);
+  }
+}
+
+void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress) {
+  scanRecordsWith(in, trips, progress);
 }
 
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
