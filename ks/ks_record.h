@@ -67,12 +67,20 @@ inline std::uint64_t fieldModulo(std::int64_t value, std::int64_t modulus) {
 // calendar day it printed, so the records of one day share that work.
 class RecordFormatter {
  public:
+  // Writes the 68 characters of one record at `out`.
+  void format(char* out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
   // Appends the 68 characters of one record to `out`.
-  void append(std::string& out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
+  void append(std::string& out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {
+    const std::size_t start = out.size();
+    out.resize(start + kRecordSize);
+    format(out.data() + start, sample, time, dailyKm, totalKm);
+  }
 
  private:
-  std::int64_t cachedDay_ = INT64_MIN;
-  std::array<char, 6> dateText_{};  // yymmdd of cachedDay_
+  // Midnight of the day whose "yymmdd" dateText_ holds, in hundredths; far
+  // outside any real date until the first record.
+  std::int64_t dayStart_ = INT64_MIN / 2;
+  std::array<char, 6> dateText_{};
 };
 
 // One record on its own (68 characters).

@@ -1,5 +1,6 @@
 #include "ks/trip_converter.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -9,6 +10,7 @@
 #include "ks/ks_file.h"
 #include "ks/ks_header.h"
 #include "ks/ks_record.h"
+#include "ks/sample_time_parser.h"
 
 namespace vorn {
 
@@ -48,6 +50,41 @@ class TripGridBracket {
   int tripCount_;
 };
 
+// The KS text of one trip: the header and the records, built in a buffer
+// that is kept from trip to trip and never filled twice.
+class KsText {
+ public:
+  // Room for the header and `records` records; the text starts as the header.
+  void start(const ks::HeaderBuffer& header, std::size_t records) {
+    const std::size_t need = ks::kHeaderSize + ks::kRecordSize * records;
+    if (need > capacity_) {
+      data_.reset(new char[need]);
+      capacity_ = need;
+    }
+    std::copy(header.begin(), header.end(), data_.get());
+    size_ = ks::kHeaderSize;
+  }
+  // The place for the next record, which the caller then fills.
+  char* nextRecord() {
+    char* p = data_.get() + size_;
+    size_ += ks::kRecordSize;
+    return p;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+inline RecordTime sampleTime(const tst_DATA& sample) {
+  RecordTime t;
+  std::memcpy(t.bytes.data(), sample.bytes.data() + smp::Time, kRecordTimeSize);
+  return t;
+}
+
 // The samples of one trip turned into KS records, with what the
 // classification looks at.
 struct ConvertedSamples {
@@ -55,7 +92,7 @@ struct ConvertedSamples {
   bool timeBreak = false;  // the seconds stopped following each other
 };
 
-ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::string& ksText) {
+ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, KsText& ksText) {
   ConvertedSamples out;
   ks::TripFigures& f = out.figures;
 
@@ -64,11 +101,12 @@ ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::strin
   double totalKm = trip.ODO_Pulse_Cnt() / pulsesPerKm + trip.ODO_Offeset();
 
   ks::RecordFormatter formatter;
+  ks::SampleTimeParser times(currentYear);
   std::int64_t parsedSamples = 0;
   bool anyRecord = false;
   DateTime previous{};
   for (const tst_DATA& sample : trip.samples) {
-    const std::optional<DateTime> current = parseRecordTime(sample.Time(), currentYear);
+    const std::optional<DateTime> current = times.parse(sampleTime(sample));
     if (!current) continue;  // skipped; the next parsed sample is compared with the last parsed one
     if (++parsedSamples == 1) {
       // The first sample follows a made-up second before it and is not
@@ -87,7 +125,7 @@ ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::strin
     const double increment = sample.Speed() / 3600.0;
     dailyKm += increment;
     totalKm += increment;
-    formatter.append(ksText, sample, *current, dailyKm, totalKm);
+    formatter.format(ksText.nextRecord(), sample, *current, dailyKm, totalKm);
 
     f.lastDailyKm = ks::truncatedKm(dailyKm);
     f.lastTotalKm = ks::truncatedKm(totalKm);
@@ -129,7 +167,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   ++totals_.files;
   totals_.tripsFound += tripCount;
 
-  std::string ksText;
+  KsText ksText;
   for (int i = 0; i < tripCount; ++i) {
     tstTrip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
@@ -161,9 +199,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
         trip.daySequence = static_cast<std::int32_t>(number);
       }
 
-      ksText.clear();
-      ksText.reserve(ks::kHeaderSize + ks::kRecordSize * trip.samples.size() + 2);
-      ksText.append(header.data(), header.size());
+      ksText.start(header, trip.samples.size());
 
       logs_.screen.append(fileName + " 파일 작성중");
       const ConvertedSamples converted = convertSamples(trip, currentYear, ksText);
@@ -173,7 +209,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
       const ks::ResultFolder folder = ks::classify(converted.figures);
       if (folder != ks::ResultFolder::Normal) logs_.result.append(fileName + std::string(ks::reasonText(folder)));
 
-      ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText);
+      ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText.view());
       batch_->writtenNames.insert(fileName);
       ++totals_.ksFiles;
       ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(folder))];
