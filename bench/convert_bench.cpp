@@ -175,10 +175,27 @@ int main(int argc, char** argv) {
       outputBytes += e.file_size();
     }
 
-  double bestConvert = 1e9, bestPlain = 1e9;
+  // The reader alone, for seeing where the time goes.
+  auto readCorpus = [&] {
+    const auto t0 = Clock_::now();
+    for (const auto& in : inputs) readDtgFile(in, ksFolder, trips, window, screenLog, [](TripList&, const fs::path&) {});
+    return secondsSince(t0);
+  };
+
+  double bestConvert = 1e9, bestPlain = 1e9, bestRead = 1e9;
+  // Every round writes into empty folders, as a batch into a new KS output
+  // folder does; replacing last round's files would measure the file
+  // system's handling of replaced files instead.
+  auto emptyFolder = [](const fs::path& p) {
+    fs::remove_all(p);
+    fs::create_directories(p);
+  };
   for (int r = 0; r < rounds; ++r) {
+    emptyFolder(ksFolder);
     bestConvert = std::min(bestConvert, convertCorpus());
+    emptyFolder(plainFolder);
     bestPlain = std::min(bestPlain, plainIo(inputs, outputSizes, plainFolder));
+    bestRead = std::min(bestRead, readCorpus());
   }
 
   // Record formatting alone, without any I/O.
@@ -199,6 +216,7 @@ int main(int argc, char** argv) {
   std::printf("corpus: %d files, %lld samples, %.1f MB in, %zu KS files, %.1f MB out\n", files,
               static_cast<long long>(samples), inputBytes / 1e6, outputSizes.size(), outputBytes / 1e6);
   std::printf("record formatting alone: %.1f M samples/s\n", 1.0 / formatSeconds);
+  std::printf("reading alone: %.3f s\n", bestRead);
   std::printf("read + convert + write: %.3f s, %.2f M samples/s\n", bestConvert, samples / bestConvert / 1e6);
   std::printf("plain read + buffered write of the same sizes: %.3f s\n", bestPlain);
   std::printf("ratio: %.2f (target <= 3)\n", bestConvert / bestPlain);

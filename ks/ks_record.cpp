@@ -70,15 +70,6 @@ void formatAcceleration(std::int16_t raw, char* out) {
   out[5] = digits[3];
 }
 
-std::int64_t truncatedKm(double km) {
-  if (std::isnan(km)) return 0;
-  // 2^63 as a double; anything at or beyond it does not fit.
-  constexpr double kLimit = 9223372036854775808.0;
-  if (km >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (km <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(km);  // truncation toward zero
-}
-
 void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
   put4(p + 0, static_cast<std::uint32_t>(fieldModulo(truncatedKm(dailyKm), 10000)));
   put7(p + 4, static_cast<std::uint32_t>(fieldModulo(truncatedKm(totalKm), 10000000)));

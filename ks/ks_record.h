@@ -54,7 +54,13 @@ void formatAcceleration(std::int16_t raw, char* out);
 
 // A running distance in km truncated toward zero to a 64-bit integer (values
 // beyond that range are held at its ends; not-a-number counts as 0).
-std::int64_t truncatedKm(double km);
+inline std::int64_t truncatedKm(double km) {
+  // 2^63 as a double; anything at or beyond it does not fit.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(km > -kLimit)) return km != km ? 0 : INT64_MIN;  // not-a-number, or too low
+  if (km >= kLimit) return INT64_MAX;
+  return static_cast<std::int64_t>(km);  // truncation toward zero
+}
 
 // The remainder of `value` by `modulus`, always in 0 .. modulus-1, so that a
 // negative distance still fills exactly its field (-1 -> modulus - 1).

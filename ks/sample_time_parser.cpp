@@ -2,17 +2,11 @@
 
 namespace vorn::ks {
 
-std::optional<DateTime> SampleTimeParser::parse(const RecordTime& t) {
-  const std::uint32_t date = t.year() | (t.month() << 8) | (t.day() << 16);
-  if (date != cachedDate_) {
-    const RecordTime midnight{{t.year(), t.month(), t.day(), 0, 0, 0, 0}};
-    const std::optional<DateTime> d = parseRecordTime(midnight, currentYear_);
-    dayStart_ = d ? std::optional<std::int64_t>(d->centis) : std::nullopt;
-    cachedDate_ = date;
-  }
-  if (!dayStart_ || t.hour() > 23 || t.minute() > 59 || t.second() > 59) return std::nullopt;
-  const std::int64_t secondOfDay = t.hour() * 3600 + t.minute() * 60 + t.second();
-  return DateTime{*dayStart_ + secondOfDay * kCentisPerSecond + t.hundredths()};
+void SampleTimeParser::refreshDate(std::uint8_t year, std::uint8_t month, std::uint8_t day) {
+  const std::optional<DateTime> midnight = parseRecordTime(RecordTime{{year, month, day, 0, 0, 0, 0}}, currentYear_);
+  dateValid_ = midnight.has_value();
+  dayStart_ = midnight ? midnight->centis : 0;
+  cachedDate_ = year | (month << 8) | (day << 16);
 }
 
 }  // namespace vorn::ks
