@@ -36,7 +36,21 @@ inline void put9(char* p, std::uint32_t v) {  // v < 10^9
   put4(p + 5, v % 10000);
 }
 
+// v modulo m, without the division in the usual case of v already below m.
+inline std::uint32_t below(std::uint32_t v, std::uint32_t m) { return v < m ? v : v % m; }
+
 }  // namespace
+
+void RecordFormatter::Coordinate::put(char* p, std::uint32_t v) {
+  // A position moves by a few units a second: the five leading digits
+  // mostly stay, and only the last four are looked up.
+  if (v - base_ >= 10000u) {
+    base_ = v - v % 10000u;
+    put9(leading_.data(), base_);
+  }
+  std::memcpy(p, leading_.data(), 5);
+  put4(p + 5, v - base_);
+}
 
 HeaderBuffer prepareHeaderBuffer() {
   HeaderBuffer b;
@@ -71,8 +85,17 @@ void formatAcceleration(std::int16_t raw, char* out) {
 }
 
 void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
-  put4(p + 0, static_cast<std::uint32_t>(fieldModulo(truncatedKm(dailyKm), 10000)));
-  put7(p + 4, static_cast<std::uint32_t>(fieldModulo(truncatedKm(totalKm), 10000000)));
+  // The whole km change about once a minute: their text is kept.
+  const std::int64_t daily = truncatedKm(dailyKm);
+  const std::int64_t total = truncatedKm(totalKm);
+  if (daily != shownDailyKm_ || total != shownTotalKm_ || !distancesShown_) {
+    put4(distanceText_.data(), static_cast<std::uint32_t>(fieldModulo(daily, 10000)));
+    put7(distanceText_.data() + 4, static_cast<std::uint32_t>(fieldModulo(total, 10000000)));
+    shownDailyKm_ = daily;
+    shownTotalKm_ = total;
+    distancesShown_ = true;
+  }
+  std::memcpy(p, distanceText_.data(), 11);
 
   // The date part changes once a day: it is printed again only then.
   if (time.centis < dayStart_ || time.centis >= dayStart_ + kCentisPerDay) {
@@ -86,18 +109,22 @@ void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double d
   std::memcpy(p + 11, dateText_.data(), 6);
   const auto secondOfDay = static_cast<std::uint32_t>((time.centis - dayStart_) / kCentisPerSecond);
   const std::uint32_t minuteOfDay = secondOfDay / 60;
-  put4(p + 17, minuteOfDay / 60 * 100 + minuteOfDay % 60);
-  put2(p + 21, secondOfDay % 60);
+  if (minuteOfDay != shownMinute_) {
+    put4(minuteText_.data(), minuteOfDay / 60 * 100 + minuteOfDay % 60);
+    shownMinute_ = minuteOfDay;
+  }
+  std::memcpy(p + 17, minuteText_.data(), 4);
+  put2(p + 21, secondOfDay - minuteOfDay * 60);
   p[23] = '0';
   p[24] = '0';
 
   const le::Bytes b = s.bytes;
   put3(p + 25, b[smp::Speed]);
-  put4(p + 28, le::u16(b, smp::RPM) % 10000u);
+  put4(p + 28, below(le::u16(b, smp::RPM), 10000u));
   p[32] = static_cast<char>('0' + (b[smp::Signal] & 1u));
-  put9(p + 33, le::u32(b, smp::Longitude) % 1000000000u);
-  put9(p + 42, le::u32(b, smp::Latitude) % 1000000000u);
-  put3(p + 51, le::u16(b, smp::Azimuth) % 1000u);
+  longitude_.put(p + 33, below(le::u32(b, smp::Longitude), 1000000000u));
+  latitude_.put(p + 42, below(le::u32(b, smp::Latitude), 1000000000u));
+  put3(p + 51, below(le::u16(b, smp::Azimuth), 1000u));
   formatAcceleration(le::i16(b, smp::G_X), p + 54);
   formatAcceleration(le::i16(b, smp::G_Y), p + 60);
   std::memcpy(p + 66, statusCode(le::u16(b, smp::Status)).data(), 2);
