@@ -2,40 +2,84 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 
 namespace vorn {
 namespace {
 
-// Sample vectors start with room for about an hour and double from there,
-// but never beyond what the rest of the file can still hold, so a trip
-// never reserves room for samples that cannot follow. A trip grown past
-// kLargeTrip takes the rest of the file at once: one more copy of a large
-// vector would need twice its memory for a moment.
-constexpr std::size_t kFirstReserve = 4096;
+// Room for the samples of a trip is reserved once, for the samples that
+// follow its header in the bytes already buffered: a trip's samples are then
+// written once into memory touched once, with nothing to copy or trim later.
+// A trip longer than the buffer grows from there, doubling, but never
+// beyond what the rest of the file can still hold; past kLargeTrip it takes
+// the rest of the file at once, since one more copy of a large vector would
+// need twice its memory for a moment.
 constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
-std::size_t samplesThatCanFollow(const BufferedInput& in) {
-  const std::int64_t left = std::max<std::int64_t>(in.size() - in.position(), 0);
+// Counts the samples ahead, stepping over fillers as the scan does, up to
+// the next marker or the end of the bytes at hand.
+std::size_t samplesAhead(std::span<const std::uint8_t> ahead) {
+  std::size_t count = 0, off = 0;
+  while (off + 4 <= ahead.size()) {
+    const std::uint32_t w = le::u32(ahead, off);
+    if (w == kTrailerMarker || w == kHeaderMarker || w == kEndOfDataMarker) return count;
+    if (w == kFillerMarker) {
+      off += 4 + kSampleSize;
+    } else {
+      ++count;
+      off += kSampleSize;
+    }
+  }
+  return count + (off < ahead.size());
+}
+
+// Makes room for one more sample; `position` is where the sample starts.
+void roomForOneMore(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
+  if (samples.size() < samples.capacity()) return;
+  const std::size_t cap = samples.capacity();
+  const std::int64_t left = std::max<std::int64_t>(in.size() - position, 0);
   // A sample may also start at the last bytes of the file (after a short
   // word read), hence one more.
-  return static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
+  const std::size_t bound = cap + static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
+  const std::size_t want = cap >= kLargeTrip ? bound : std::max<std::size_t>(2 * cap, 64);
+  samples.reserve(std::min(want, bound));
 }
 
 void appendSample(tstTrip& trip, BufferedInput& in) {
-  auto& samples = trip.samples;
-  if (samples.size() == samples.capacity()) {
-    const std::size_t cap = samples.capacity();
-    const std::size_t bound = cap + samplesThatCanFollow(in);
-    std::size_t want = cap == 0 ? kFirstReserve : cap >= kLargeTrip ? bound : 2 * cap;
-    samples.reserve(std::min(want, bound));
-  }
-  tst_DATA& sample = samples.emplace_back();
+  roomForOneMore(trip.samples, in, in.position());
+  tst_DATA& sample = trip.samples.emplace_back();
   in.read(sample.bytes);
 }
 
+// Takes the samples of the open trip that lie whole in the buffer, word by
+// word exactly as the general loop would, and stops before anything else
+// (a marker, or a record the buffer holds only part of). Leaves the last
+// word read in `word`.
+template <class Listener>
+void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8_t, 4>& word, Listener& onWordRead) {
+  const std::span<const std::uint8_t> bytes = in.available();
+  const std::int64_t start = in.position();
+  std::size_t off = 0;
+  while (bytes.size() - off >= kSampleSize) {
+    const std::uint32_t w = le::u32(bytes, off);
+    if (w == kTrailerMarker || w == kHeaderMarker || w == kEndOfDataMarker || w == kFillerMarker) break;
+    if (onWordRead) onWordRead(start + static_cast<std::int64_t>(off) + 4);
+    roomForOneMore(trip.samples, in, start + static_cast<std::int64_t>(off));
+    tst_DATA sample;
+    std::memcpy(sample.bytes.data(), bytes.data() + off, kSampleSize);
+    trip.samples.push_back(sample);
+    off += kSampleSize;
+  }
+  if (off > 0) {
+    std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
+    in.advance(off);
+  }
+}
+
 // A trip enters the list with its sample vector trimmed when much of it is
-// unused, so months of trips do not carry their growth room with them.
+// unused (only after growing past the reserved room), so months of trips do
+// not carry growth room with them.
 void closeTrip(std::optional<tstTrip>& open, TripList& trips) {
   auto& samples = open->samples;
   if (samples.capacity() - samples.size() > samples.size() / 8 && samples.capacity() < kLargeTrip)
@@ -71,6 +115,7 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
   std::array<std::uint8_t, 4> word{};
   std::optional<tstTrip> open;
   for (;;) {
+    if (open) takeBufferedSamples(in, *open, word, onWordRead);
     const std::size_t n = in.read(word);
     const std::int64_t pos = in.position();
     if (onWordRead) onWordRead(pos);
@@ -93,6 +138,7 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
         open.emplace();
         in.seek(pos - 4);
         in.read(open->header);
+        open->samples.reserve(samplesAhead(in.peekAhead()));
         break;
       case kEndOfDataMarker:  // nothing after it is read; the open trip is dropped
         return;
