@@ -1,6 +1,8 @@
 #include "cli/batch_summary.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "dtg/utf8_path.h"
 #include "run/activity_log.h"
@@ -13,6 +15,27 @@ std::string format(const char* fmt, double a, double b = 0) {
   char buf[64];
   std::snprintf(buf, sizeof buf, fmt, a, b);
   return buf;
+}
+
+// Columns a UTF-8 text takes on a terminal: Hangul and other East Asian
+// letters take two.
+std::size_t displayWidth(const std::string& utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    width += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+// A result folder as a path below the KS output folder ("Error\이상_10분미만"
+// becomes "Error/이상_10분미만/" where '/' separates folders).
+std::string folderDisplayName(std::string name) {
+  for (char& c : name)
+    if (c == '\\') c = static_cast<char>(std::filesystem::path::preferred_separator);
+  return name + static_cast<char>(std::filesystem::path::preferred_separator);
 }
 
 std::string plural(std::int64_t n, const char* one, const char* many) {
@@ -35,13 +58,16 @@ std::string summaryText(const BatchSummary& s) {
 
   if (!s.ksOutputFolder.empty()) {
     out += "KS output folder: " + pathUtf8(s.ksOutputFolder) + "\n";
-    std::size_t width = 0;
-    for (const auto& [folder, count] : t.ksFilesPerFolder) width = std::max(width, folder.size());
+    std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& [folder, count] : t.ksFilesPerFolder)
-      out += "  " + folder + std::string(width - folder.size() + 2, ' ') + std::to_string(count) + "\n";
+      rows.emplace_back(folderDisplayName(folder), plural(count, "KS file", "KS files"));
     if (s.filesRead > 0)
-      out += "  " + std::string(kResultLogName) + "  " +
-             plural(static_cast<std::int64_t>(s.resultLogLines), "line", "lines") + "\n";
+      rows.emplace_back(std::string(kResultLogName),
+                        plural(static_cast<std::int64_t>(s.resultLogLines), "line", "lines"));
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, displayWidth(row.first));
+    for (const auto& [name, what] : rows)
+      out += "  " + name + std::string(width - displayWidth(name) + 2, ' ') + what + "\n";
   }
 
   const std::int64_t skipped = t.skippedStartTime + t.skippedCarType + t.skippedRegistration;

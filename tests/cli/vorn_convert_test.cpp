@@ -123,7 +123,7 @@ TEST_F(VornConvertTest, ConvertsAFolderBesideItAndSummarises) {
   EXPECT_TRUE(contains(run.out, "2 files read")) << run.out;
   EXPECT_TRUE(contains(run.out, "2 trips found, 2 KS files written")) << run.out;
   EXPECT_TRUE(contains(run.out, "KS output folder: " + pathUtf8(ksFolder()) + "/")) << run.out;
-  EXPECT_TRUE(contains(run.out, "정상  ")) << run.out;
+  EXPECT_TRUE(contains(run.out, "  Error/이상_10분미만/  1 KS file\n  정상/                 1 KS file\n  결과.LOG              1 line\n")) << run.out;
   EXPECT_TRUE(contains(run.out, "MB/s")) << run.out;
   EXPECT_FALSE(contains(run.out, "notes.txt"));  // the folder search passes it by
 }
