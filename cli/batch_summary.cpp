@@ -79,6 +79,10 @@ std::string summaryText(const BatchSummary& s) {
       out += "  " + std::to_string(t.skippedRegistration) + "  Car Regist No error (registration number)\n";
   }
 
+  const std::int64_t notConverted = t.tripsFound - t.ksFiles - skipped;
+  if (notConverted > 0)
+    out += plural(notConverted, "trip", "trips") + " not converted: the run ended before them\n";
+
   if (!s.filesWithoutTrips.empty()) {
     out += plural(static_cast<std::int64_t>(s.filesWithoutTrips.size()), "file", "files") +
            " yielded no trips (not a DTG file, or no trip in it):\n";

@@ -43,6 +43,7 @@ class TerminalWindow : public WindowServices {
   std::int64_t filesTotal_ = 0, bytesTotal_ = 0;
   std::int64_t fileIndex_ = 0, bytesBefore_ = 0, fileBytes_ = 0, filePosition_ = 0;
   std::int64_t tripsBefore_ = 0, tripsInFile_ = 0;
+  std::uint32_t scanCalls_ = 0;
   bool lineShown_ = false;
   std::chrono::steady_clock::time_point lastDraw_{};
 };
