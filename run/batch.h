@@ -74,12 +74,18 @@ std::vector<std::filesystem::path> collectDroppedItems(const std::vector<std::fi
 // (Windows); elsewhere an item keeps its permissions.
 void clearReadOnlyAttribute(const std::filesystem::path& item);
 
-// What a drop hands to the batch run.
-struct DropBatch {
+// What a button batch or a drop hands to the batch run.
+struct BatchInput {
   std::filesystem::path ksOutputFolder;  // empty when nothing was dropped
   std::vector<std::filesystem::path> files;
   std::vector<FolderSearchProblem> problems;
 };
+using DropBatch = BatchInput;
+
+// The input of a button batch: the KS output folder for the answer and the
+// input folder's ".dtg" files. Nothing is created yet; the batch run creates
+// the KS output folder before its first file.
+BatchInput prepareButtonBatch(const std::filesystem::path& inputFolder, const OutputFolderAnswer& answer);
 
 // The steps of a drop before any file is read: per item in the order given,
 // the read-only attribute cleared (Windows only), the KS output folder settled

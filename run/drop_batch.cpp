@@ -1,7 +1,14 @@
-// The steps of a drop before its files are read.
+// The steps of a button batch and of a drop before their files are read.
 #include "run/batch.h"
 
 namespace vorn {
+
+BatchInput prepareButtonBatch(const std::filesystem::path& inputFolder, const OutputFolderAnswer& answer) {
+  BatchInput batch;
+  batch.ksOutputFolder = buttonBatchOutputFolder(inputFolder, answer);
+  searchFolder(inputFolder, batch.files, &batch.problems);
+  return batch;
+}
 
 DropBatch prepareDropBatch(const std::vector<std::filesystem::path>& items, const OutputFolderAnswer& answer) {
   DropBatch batch;

@@ -49,5 +49,14 @@ TEST_F(DropBatchTest, DroppedItemsKeepTheirPermissions) {
   fs::permissions(root / "a.dtg", fs::perms::owner_all);
 }
 
+TEST_F(DropBatchTest, AButtonBatchSearchesTheInputFolderAndCreatesNothingYet) {
+  touch(root / "b.dtg");
+  touch(root / "sub/a.DTG");
+  const BatchInput batch = prepareButtonBatch(root, OutputFolderAnswer{true, std::nullopt});
+  EXPECT_EQ(batch.ksOutputFolder, ksOutputFolderInside(dir.path()));  // cancelled dialog: beside the input folder
+  EXPECT_FALSE(fs::exists(batch.ksOutputFolder));
+  EXPECT_EQ(batch.files, (std::vector<fs::path>{root / "b.dtg", root / "sub/a.DTG"}));
+}
+
 }  // namespace
 }  // namespace vorn
