@@ -50,7 +50,8 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
   std::setvbuf(file_, nullptr, _IONBF, 0);
   if (seekFile(file_, 0, SEEK_END)) size_ = std::max<std::int64_t>(tellFile(file_), 0);
   seekFile(file_, 0, SEEK_SET);
-  buffer_.resize(kKeepBehind + std::max<std::size_t>(bufferSize, 1));
+  capacity_ = std::max<std::size_t>(bufferSize, 1);
+  buffer_.resize(kKeepBehind + capacity_);
   window_ = buffer_.data();
 }
 
@@ -78,30 +79,54 @@ std::size_t BufferedInput::readSlow(std::span<std::uint8_t> out) {
 // Called when every byte of the window has been used: the window then moves
 // on to start at the position (less the bytes kept behind it).
 bool BufferedInput::refill() {
-  if (position_ >= size_ && !file_) return false;
   if (!file_) {
+    if (position_ >= size_) return false;
     window_ = memory_.data();
     windowStart_ = 0;
     windowSize_ = memory_.size();
     cursor_ = static_cast<std::size_t>(position_);
-    return cursor_ < windowSize_;
+    return true;
   }
-  const std::size_t keep = std::min(cursor_, kKeepBehind);
-  if (keep) std::memmove(buffer_.data(), window_ + cursor_ - keep, keep);
-  windowStart_ = position_ - static_cast<std::int64_t>(keep);
-  windowSize_ = keep;
-  cursor_ = keep;
+  compact();
+  fillFromFile(position_);
+  return cursor_ < windowSize_;
+}
 
+void BufferedInput::compact() {
+  const std::size_t keep = std::min(cursor_, kKeepBehind);
+  const std::size_t unused = windowSize_ - cursor_;
+  if (cursor_ - keep > 0) std::memmove(buffer_.data(), window_ + cursor_ - keep, keep + unused);
+  windowStart_ = position_ - static_cast<std::int64_t>(keep);
+  windowSize_ = keep + unused;
+  cursor_ = keep;
+}
+
+void BufferedInput::fillFromFile(std::int64_t offset) {
   // Position the stream only when it is not already there: a seek would
   // throw away what the system has read ahead.
-  if (tellFile(file_) != position_ && !seekFile(file_, position_, SEEK_SET)) return false;
-  const std::size_t n = std::fread(buffer_.data() + keep, 1, buffer_.size() - keep, file_);
-  if (n == 0) {
-    std::clearerr(file_);  // a failed read counts as the end; a later read may try again
-    return false;
+  if (tellFile(file_) != offset && !seekFile(file_, offset, SEEK_SET)) return;
+  while (windowSize_ < buffer_.size()) {
+    const std::size_t n = std::fread(buffer_.data() + windowSize_, 1, buffer_.size() - windowSize_, file_);
+    if (n == 0) {
+      std::clearerr(file_);  // a failed read counts as the end; a later read may try again
+      return;
+    }
+    windowSize_ += n;
   }
-  windowSize_ = keep + n;
-  return true;
+}
+
+std::span<const std::uint8_t> BufferedInput::peekAhead() {
+  // Moving the unused bytes to the front costs a copy of them, so it is done
+  // only when less than a quarter of the buffer is left.
+  if (file_ && windowSize_ - cursor_ < capacity_ / 4 &&
+      windowStart_ + static_cast<std::int64_t>(windowSize_) < size_) {
+    const std::int64_t end = position_ + static_cast<std::int64_t>(windowSize_ - cursor_);
+    compact();
+    fillFromFile(end);
+  } else if (!file_ && cursor_ == windowSize_) {
+    refill();
+  }
+  return {window_ + cursor_, windowSize_ - cursor_};
 }
 
 }  // namespace vorn

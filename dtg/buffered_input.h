@@ -59,6 +59,20 @@ class BufferedInput {
     return readSlow(out);
   }
 
+  // The bytes from the position on, without moving it: at least a quarter
+  // of the buffer's size, or up to the end of the input where that is
+  // nearer. Lets the reader look ahead over a run of records before copying.
+  std::span<const std::uint8_t> peekAhead();
+
+  // The bytes from the position to the end of the buffer, and moving past
+  // some of them: lets the reader take a run of records straight from the
+  // buffer. `advance` takes at most available().size().
+  std::span<const std::uint8_t> available() const { return {window_ + cursor_, windowSize_ - cursor_}; }
+  void advance(std::size_t n) {
+    cursor_ += n;
+    position_ += static_cast<std::int64_t>(n);
+  }
+
   // One byte, or -1 at the end of the input.
   int readByte() {
     if (cursor_ < windowSize_) {
@@ -72,8 +86,14 @@ class BufferedInput {
  private:
   std::size_t readSlow(std::span<std::uint8_t> out);
   bool refill();
+  // Moves the bytes kept behind the position and those not yet used to the
+  // front of the buffer, so that the rest of it can take new bytes.
+  void compact();
+  // Reads from the file at `offset` to fill the buffer after the window.
+  void fillFromFile(std::int64_t offset);
 
   std::FILE* file_ = nullptr;  // null when reading from memory
+  std::size_t capacity_ = 0;   // bytes of file data the buffer holds after those kept behind
   std::vector<std::uint8_t> buffer_;
   const std::uint8_t* window_ = nullptr;  // bytes windowStart_ .. windowStart_ + windowSize_ of the input
   std::int64_t windowStart_ = 0;

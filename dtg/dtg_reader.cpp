@@ -8,9 +8,6 @@
 
 namespace vorn {
 
-// Pending window events run when the read position is a multiple of this.
-inline constexpr std::int64_t kEventsEvery = 65536;
-
 void releaseTrips(TripList& trips, WindowServices& window) {
   window.setStatus(StatusText::MemoryRelease);
   ScopedProgress progress(window, ProgressStep::Release, static_cast<std::int64_t>(trips.size()));
@@ -39,15 +36,10 @@ void readDtgFile(const std::filesystem::path& file, const std::filesystem::path&
   syncOnFirstHeader(in);
   const bool anythingToScan = hasWordAhead(in);
   {
-    ScopedProgress progress(window, ProgressStep::Scan, in.size());
+    ScanProgressBar progress(window, in.size());
     window.applyReadingLayout();
     window.processEvents();
-    if (anythingToScan) {
-      scanRecords(in, trips, [&](std::int64_t position) {
-        progress.set(position);
-        if (position % kEventsEvery == 0) window.processEvents();
-      });
-    }
+    if (anythingToScan) scanRecords(in, trips, progress);
   }
   convert(trips, ksOutputFolder);
 }

@@ -14,6 +14,7 @@
 
 #include "dtg/buffered_input.h"
 #include "dtg/records.h"
+#include "run/window_services.h"
 
 namespace vorn {
 
@@ -29,9 +30,28 @@ bool hasWordAhead(BufferedInput& in);
 // finds the end of the file included.
 using WordReadListener = std::function<void(std::int64_t position)>;
 
+// A step progress bar that follows the scan: moved to the read position
+// after every word read, with pending window events let run wherever that
+// position is an exact multiple of 65536.
+class ScanProgressBar {
+ public:
+  static constexpr std::int64_t kEventsEvery = 65536;
+  explicit ScanProgressBar(WindowServices& window, std::int64_t fileSize)
+      : window_(window), bar_(window, ProgressStep::Scan, fileSize) {}
+  void operator()(std::int64_t position) {
+    bar_.set(position);
+    if (position % kEventsEvery == 0) window_.processEvents();
+  }
+
+ private:
+  WindowServices& window_;
+  ScopedProgress bar_;
+};
+
 // Reads records from the position on (normally right after a successful
 // sync) and appends the trips to `trips` in file order.
 void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
+void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress);
 
 // Sync and scan of a whole input, as the reader does them, without windows.
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
