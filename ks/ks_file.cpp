@@ -79,6 +79,8 @@ void writeKsFile(const std::filesystem::path& folder, std::string_view fileName,
   std::FILE* f = openForWriting(temp);
   if (!f) throw IoError(IoError::Kind::CreateOutput, target, "cannot create", lastError());
 
+  // The text is one block in memory already: write it straight through.
+  std::setvbuf(f, nullptr, _IONBF, 0);
   errno = 0;
   bool ok = std::fwrite(ksText.data(), 1, ksText.size(), f) == ksText.size() &&
             std::fwrite("\r\n", 1, 2, f) == 2 && std::fflush(f) == 0;

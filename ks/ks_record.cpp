@@ -1,5 +1,6 @@
 #include "ks/ks_record.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,32 +8,49 @@
 namespace vorn::ks {
 namespace {
 
-// "00" "01" ... "99", so that two digits are written at a time.
-constexpr std::array<char, 200> makeDigitPairs() {
-  std::array<char, 200> t{};
-  for (int i = 0; i < 100; ++i) {
-    t[2 * i] = static_cast<char>('0' + i / 10);
-    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+// "0000" "0001" ... "9999": four digits are written with one load and one
+// store; three or two digits are the tail of an entry.
+constexpr std::array<char, 40000> makeFourDigits() {
+  std::array<char, 40000> t{};
+  for (int i = 0; i < 10000; ++i) {
+    t[4 * i] = static_cast<char>('0' + i / 1000);
+    t[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+    t[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    t[4 * i + 3] = static_cast<char>('0' + i % 10);
   }
   return t;
 }
-constexpr std::array<char, 200> kDigitPairs = makeDigitPairs();
+constexpr std::array<char, 40000> kFourDigits = makeFourDigits();
 
-inline void put2(char* p, unsigned v) { std::memcpy(p, &kDigitPairs[2 * v], 2); }
-
-// Writes the lowest `width` decimal digits of v, zero-padded, at p.
-inline void putDigits(char* p, std::uint64_t v, int width) {
-  char* q = p + width;
-  while (width >= 2) {
-    q -= 2;
-    put2(q, static_cast<unsigned>(v % 100));
-    v /= 100;
-    width -= 2;
-  }
-  if (width == 1) *--q = static_cast<char>('0' + v % 10);
+inline void put4(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v], 4); }  // v < 10000
+inline void put3(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v + 1], 3); }  // v < 1000
+inline void put2(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v + 2], 2); }  // v < 100
+inline void put7(char* p, std::uint32_t v) {  // v < 10^7
+  put3(p, v / 10000);
+  put4(p + 3, v % 10000);
+}
+inline void put9(char* p, std::uint32_t v) {  // v < 10^9
+  const std::uint32_t high = v / 10000;
+  p[0] = static_cast<char>('0' + high / 10000);
+  put4(p + 1, high % 10000);
+  put4(p + 5, v % 10000);
 }
 
+// v modulo m, without the division in the usual case of v already below m.
+inline std::uint32_t below(std::uint32_t v, std::uint32_t m) { return v < m ? v : v % m; }
+
 }  // namespace
+
+void RecordFormatter::Coordinate::put(char* p, std::uint32_t v) {
+  // A position moves by a few units a second: the five leading digits
+  // mostly stay, and only the last four are looked up.
+  if (v - base_ >= 10000u) {
+    base_ = v - v % 10000u;
+    put9(leading_.data(), base_);
+  }
+  std::memcpy(p, leading_.data(), 5);
+  put4(p + 5, v - base_);
+}
 
 HeaderBuffer prepareHeaderBuffer() {
   HeaderBuffer b;
@@ -45,9 +63,8 @@ HeaderBuffer prepareHeaderBuffer() {
 
 std::string_view statusCode(std::uint16_t status) {
   static constexpr std::string_view kCodes[10] = {"11", "12", "13", "14", "21", "22", "31", "32", "41", "99"};
-  for (int bit = 0; bit < 10; ++bit)
-    if (status & (1u << bit)) return kCodes[bit];
-  return "00";
+  const unsigned bits = status & 0x3FFu;  // bits 10..15 play no part
+  return bits == 0 ? std::string_view("00") : kCodes[std::countr_zero(bits)];
 }
 
 void formatAcceleration(std::int16_t raw, char* out) {
@@ -60,55 +77,57 @@ void formatAcceleration(std::int16_t raw, char* out) {
   const bool negative = raw < 0;
   std::int32_t tenths = ((negative ? -scaled : scaled) + 50) / 100;
   if (tenths > 9999) tenths = 9999;  // wider than "+999.9": held at the edge
+  const char* digits = &kFourDigits[4 * static_cast<std::uint32_t>(tenths)];
   out[0] = negative ? '-' : '+';
-  putDigits(out + 1, static_cast<std::uint64_t>(tenths / 10), 3);
+  std::memcpy(out + 1, digits, 3);
   out[4] = '.';
-  out[5] = static_cast<char>('0' + tenths % 10);
+  out[5] = digits[3];
 }
 
-std::int64_t truncatedKm(double km) {
-  if (std::isnan(km)) return 0;
-  // 2^63 as a double; anything at or beyond it does not fit.
-  constexpr double kLimit = 9223372036854775808.0;
-  if (km >= kLimit) return std::numeric_limits<std::int64_t>::max();
-  if (km <= -kLimit) return std::numeric_limits<std::int64_t>::min();
-  return static_cast<std::int64_t>(km);  // truncation toward zero
-}
+void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
+  // The whole km change about once a minute: their text is kept.
+  const std::int64_t daily = truncatedKm(dailyKm);
+  const std::int64_t total = truncatedKm(totalKm);
+  if (daily != shownDailyKm_ || total != shownTotalKm_ || !distancesShown_) {
+    put4(distanceText_.data(), static_cast<std::uint32_t>(fieldModulo(daily, 10000)));
+    put7(distanceText_.data() + 4, static_cast<std::uint32_t>(fieldModulo(total, 10000000)));
+    shownDailyKm_ = daily;
+    shownTotalKm_ = total;
+    distancesShown_ = true;
+  }
+  std::memcpy(p, distanceText_.data(), 11);
 
-void RecordFormatter::append(std::string& out, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
-  const std::size_t start = out.size();
-  out.resize(start + kRecordSize);
-  char* p = out.data() + start;
-
-  putDigits(p + 0, fieldModulo(truncatedKm(dailyKm), 10000), 4);
-  putDigits(p + 4, fieldModulo(truncatedKm(totalKm), 10000000), 7);
-
-  const std::int64_t day = dayNumber(time);
-  if (day != cachedDay_) {
+  // The date part changes once a day: it is printed again only then.
+  if (time.centis < dayStart_ || time.centis >= dayStart_ + kCentisPerDay) {
+    const std::int64_t day = dayNumber(time);
     int y, m, d;
     civilFromDays(day, y, m, d);
-    put2(dateText_.data(), static_cast<unsigned>(((y % 100) + 100) % 100));
-    put2(dateText_.data() + 2, static_cast<unsigned>(m));
-    put2(dateText_.data() + 4, static_cast<unsigned>(d));
-    cachedDay_ = day;
+    put2(dateText_.data(), static_cast<std::uint32_t>(((y % 100) + 100) % 100));
+    put4(dateText_.data() + 2, static_cast<std::uint32_t>(m * 100 + d));
+    dayStart_ = day * kCentisPerDay;
   }
   std::memcpy(p + 11, dateText_.data(), 6);
-  const auto secondOfDay = static_cast<unsigned>((time.centis - day * kCentisPerDay) / kCentisPerSecond);
-  put2(p + 17, secondOfDay / 3600);
-  put2(p + 19, secondOfDay / 60 % 60);
-  put2(p + 21, secondOfDay % 60);
+  const auto secondOfDay = static_cast<std::uint32_t>((time.centis - dayStart_) / kCentisPerSecond);
+  const std::uint32_t minuteOfDay = secondOfDay / 60;
+  if (minuteOfDay != shownMinute_) {
+    put4(minuteText_.data(), minuteOfDay / 60 * 100 + minuteOfDay % 60);
+    shownMinute_ = minuteOfDay;
+  }
+  std::memcpy(p + 17, minuteText_.data(), 4);
+  put2(p + 21, secondOfDay - minuteOfDay * 60);
   p[23] = '0';
   p[24] = '0';
 
-  putDigits(p + 25, s.Speed(), 3);
-  putDigits(p + 28, s.RPM() % 10000u, 4);
-  p[32] = static_cast<char>('0' + (s.Signal() & 1u));
-  putDigits(p + 33, s.Longitude() % 1000000000u, 9);
-  putDigits(p + 42, s.Latitude() % 1000000000u, 9);
-  putDigits(p + 51, s.Azimuth() % 1000u, 3);
-  formatAcceleration(s.G_X(), p + 54);
-  formatAcceleration(s.G_Y(), p + 60);
-  std::memcpy(p + 66, statusCode(s.Status()).data(), 2);
+  const le::Bytes b = s.bytes;
+  put3(p + 25, b[smp::Speed]);
+  put4(p + 28, below(le::u16(b, smp::RPM), 10000u));
+  p[32] = static_cast<char>('0' + (b[smp::Signal] & 1u));
+  longitude_.put(p + 33, below(le::u32(b, smp::Longitude), 1000000000u));
+  latitude_.put(p + 42, below(le::u32(b, smp::Latitude), 1000000000u));
+  put3(p + 51, below(le::u16(b, smp::Azimuth), 1000u));
+  formatAcceleration(le::i16(b, smp::G_X), p + 54);
+  formatAcceleration(le::i16(b, smp::G_Y), p + 60);
+  std::memcpy(p + 66, statusCode(le::u16(b, smp::Status)).data(), 2);
 }
 
 std::string formatRecord(const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {

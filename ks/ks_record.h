@@ -54,7 +54,13 @@ void formatAcceleration(std::int16_t raw, char* out);
 
 // A running distance in km truncated toward zero to a 64-bit integer (values
 // beyond that range are held at its ends; not-a-number counts as 0).
-std::int64_t truncatedKm(double km);
+inline std::int64_t truncatedKm(double km) {
+  // 2^63 as a double; anything at or beyond it does not fit.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (!(km > -kLimit)) return km != km ? 0 : INT64_MIN;  // not-a-number, or too low
+  if (km >= kLimit) return INT64_MAX;
+  return static_cast<std::int64_t>(km);  // truncation toward zero
+}
 
 // The remainder of `value` by `modulus`, always in 0 .. modulus-1, so that a
 // negative distance still fills exactly its field (-1 -> modulus - 1).
@@ -63,16 +69,44 @@ inline std::uint64_t fieldModulo(std::int64_t value, std::int64_t modulus) {
   return static_cast<std::uint64_t>(r < 0 ? r + modulus : r);
 }
 
-// Formats records one after another. It remembers the date text of the last
-// calendar day it printed, so the records of one day share that work.
+// Formats records one after another. It keeps the text of the date, the
+// minute and the distances it printed last, since consecutive records mostly
+// share them.
 class RecordFormatter {
  public:
+  // Writes the 68 characters of one record at `out`.
+  void format(char* out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
   // Appends the 68 characters of one record to `out`.
-  void append(std::string& out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
+  void append(std::string& out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {
+    const std::size_t start = out.size();
+    out.resize(start + kRecordSize);
+    format(out.data() + start, sample, time, dailyKm, totalKm);
+  }
 
  private:
-  std::int64_t cachedDay_ = INT64_MIN;
-  std::array<char, 6> dateText_{};  // yymmdd of cachedDay_
+  // A nine-digit coordinate field whose leading five digits are kept.
+  class Coordinate {
+   public:
+    void put(char* out, std::uint32_t value);  // value < 10^9
+
+   private:
+    // The value with its last four digits zero; at first one so far from
+    // every field value (all below 10^9) that none is taken for a neighbour.
+    std::uint32_t base_ = 2000000000u;
+    std::array<char, 9> leading_{};
+  };
+  Coordinate longitude_, latitude_;
+
+  // Midnight of the day whose "yymmdd" dateText_ holds, in hundredths; far
+  // outside any real date until the first record.
+  std::int64_t dayStart_ = INT64_MIN / 2;
+  std::array<char, 6> dateText_{};
+  // The hour and minute last printed ("hhnn"), and the distance fields.
+  std::uint32_t shownMinute_ = 0xFFFFFFFFu;
+  std::array<char, 4> minuteText_{};
+  bool distancesShown_ = false;
+  std::int64_t shownDailyKm_ = 0, shownTotalKm_ = 0;
+  std::array<char, 11> distanceText_{};
 };
 
 // One record on its own (68 characters).

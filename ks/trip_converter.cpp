@@ -1,5 +1,7 @@
 #include "ks/trip_converter.h"
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -9,13 +11,48 @@
 #include "ks/ks_file.h"
 #include "ks/ks_header.h"
 #include "ks/ks_record.h"
+#include "ks/sample_time_parser.h"
 
 namespace vorn {
 
+namespace {
+
+// The KS text of one trip: the header and the records, built in a buffer
+// that is kept from trip to trip and never filled twice.
+class KsText {
+ public:
+  // Room for the header and `records` records; the text starts as the header.
+  void start(const ks::HeaderBuffer& header, std::size_t records) {
+    const std::size_t need = ks::kHeaderSize + ks::kRecordSize * records;
+    if (need > capacity_) {
+      data_.reset(new char[need]);
+      capacity_ = need;
+    }
+    std::copy(header.begin(), header.end(), data_.get());
+    size_ = ks::kHeaderSize;
+  }
+  // The place for the next record, which the caller then fills.
+  char* nextRecord() {
+    char* p = data_.get() + size_;
+    size_ += ks::kRecordSize;
+    return p;
+  }
+  std::size_t size() const { return size_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 // What carries from one DTG file to the next: the names of the KS files
-// written so far.
+// written so far, and the KS text buffer, so that its memory is taken once.
 struct TripConverter::BatchState {
   std::unordered_set<std::string> writtenNames;
+  KsText ksText;
 };
 
 namespace {
@@ -48,6 +85,21 @@ class TripGridBracket {
   int tripCount_;
 };
 
+// Speed / 3600 for every speed byte, the same doubles the division gives.
+constexpr std::array<double, 256> makeIncrements() {
+  std::array<double, 256> t{};
+  for (int v = 0; v < 256; ++v) t[v] = v / 3600.0;
+  return t;
+}
+constexpr std::array<double, 256> kKmPerSecondAt = makeIncrements();
+
+// The day of a date-time; the same as dayNumber, here where the loop can
+// inline it.
+inline std::int64_t dayOf(DateTime t) {
+  const std::int64_t q = t.centis / kCentisPerDay;
+  return q * kCentisPerDay > t.centis ? q - 1 : q;
+}
+
 // The samples of one trip turned into KS records, with what the
 // classification looks at.
 struct ConvertedSamples {
@@ -55,7 +107,7 @@ struct ConvertedSamples {
   bool timeBreak = false;  // the seconds stopped following each other
 };
 
-ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::string& ksText) {
+ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, KsText& ksText) {
   ConvertedSamples out;
   ks::TripFigures& f = out.figures;
 
@@ -64,11 +116,12 @@ ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::strin
   double totalKm = trip.ODO_Pulse_Cnt() / pulsesPerKm + trip.ODO_Offeset();
 
   ks::RecordFormatter formatter;
+  ks::SampleTimeParser times(currentYear);
   std::int64_t parsedSamples = 0;
   bool anyRecord = false;
   DateTime previous{};
   for (const tst_DATA& sample : trip.samples) {
-    const std::optional<DateTime> current = parseRecordTime(sample.Time(), currentYear);
+    const std::optional<DateTime> current = times.parse(std::span<const std::uint8_t, kRecordTimeSize>(sample.bytes.data() + smp::Time, kRecordTimeSize));
     if (!current) continue;  // skipped; the next parsed sample is compared with the last parsed one
     if (++parsedSamples == 1) {
       // The first sample follows a made-up second before it and is not
@@ -76,18 +129,21 @@ ConvertedSamples convertSamples(const tstTrip& trip, int currentYear, std::strin
       // its records.
       previous = DateTime{current->centis - kCentisPerSecond};
     } else {
-      if (wholeSecondsBetween(previous, *current) != 1) {
+      // Exactly one whole second apart, either way (|difference| in [1 s, 2 s)).
+      const std::int64_t diff = current->centis - previous.centis;
+      const std::int64_t distance = diff < 0 ? -diff : diff;
+      if (distance < kCentisPerSecond || distance >= 2 * kCentisPerSecond) {
         out.timeBreak = true;
         break;
       }
-      if (!sameDate(previous, *current)) break;
+      if (dayOf(previous) != dayOf(*current)) break;
     }
 
     f.speedSum += sample.Speed();
-    const double increment = sample.Speed() / 3600.0;
+    const double increment = kKmPerSecondAt[sample.Speed()];
     dailyKm += increment;
     totalKm += increment;
-    formatter.append(ksText, sample, *current, dailyKm, totalKm);
+    formatter.format(ksText.nextRecord(), sample, *current, dailyKm, totalKm);
 
     f.lastDailyKm = ks::truncatedKm(dailyKm);
     f.lastTotalKm = ks::truncatedKm(totalKm);
@@ -129,7 +185,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   ++totals_.files;
   totals_.tripsFound += tripCount;
 
-  std::string ksText;
+  KsText& ksText = batch_->ksText;
   for (int i = 0; i < tripCount; ++i) {
     tstTrip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
@@ -161,9 +217,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
         trip.daySequence = static_cast<std::int32_t>(number);
       }
 
-      ksText.clear();
-      ksText.reserve(ks::kHeaderSize + ks::kRecordSize * trip.samples.size() + 2);
-      ksText.append(header.data(), header.size());
+      ksText.start(header, trip.samples.size());
 
       logs_.screen.append(fileName + " 파일 작성중");
       const ConvertedSamples converted = convertSamples(trip, currentYear, ksText);
@@ -173,7 +227,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
       const ks::ResultFolder folder = ks::classify(converted.figures);
       if (folder != ks::ResultFolder::Normal) logs_.result.append(fileName + std::string(ks::reasonText(folder)));
 
-      ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText);
+      ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText.view());
       batch_->writtenNames.insert(fileName);
       ++totals_.ksFiles;
       ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(folder))];

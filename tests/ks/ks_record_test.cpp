@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "support/trip_builder.h"
@@ -154,6 +155,36 @@ TEST(KsRecord, OneFormatterFollowsTheDateAcrossMidnightAndBack) {
   EXPECT_EQ(out.substr(11, 14), "14032523595900");
   EXPECT_EQ(out.substr(kRecordSize + 11, 14), "14032600000000");
   EXPECT_EQ(out.substr(2 * kRecordSize + 11, 14), "14032523595900");
+}
+
+// The formatter keeps the text of dates, minutes, distances and the leading
+// coordinate digits between records; whatever came before, a record must
+// read as if formatted alone.
+TEST(KsRecord, ReusedFormatterGivesWhatAFreshOneGives) {
+  std::mt19937 rng(68);
+  RecordFormatter reused;
+  std::string out;
+  tst_DATA s;
+  DateTime t = makeDateTime(2014, 3, 25, 23, 58, 0, 0);
+  double km = -3.0;
+  std::uint32_t lon = 999990000, lat = 5;
+  for (int i = 0; i < 200000; ++i) {
+    for (auto& b : s.bytes) b = static_cast<std::uint8_t>(rng());
+    switch (rng() % 4) {
+      case 0:  // anything
+        break;
+      default:  // a position moving a little
+        lon += rng() % 7;
+        lat += rng() % 7;
+        le::put_u32(s.bytes, smp::Longitude, lon);
+        le::put_u32(s.bytes, smp::Latitude, lat);
+    }
+    t.centis += (rng() % 8 == 0) ? static_cast<std::int64_t>(rng() % 200000) - 100000 : 100;
+    km += (rng() % 16 == 0) ? (static_cast<int>(rng() % 2001) - 1000) * 0.37 : 0.02;
+    out.clear();
+    reused.append(out, s, t, km, km * 3);
+    ASSERT_EQ(out, formatRecord(s, t, km, km * 3)) << i;
+  }
 }
 
 }  // namespace

@@ -350,6 +350,23 @@ TEST_F(TripConverterTest, ResultLogIsKeptWhenTheBatchAsksForIt) {
   EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), line + line);
 }
 
+// A window that is closing asks the conversion to stop at the next trip.
+class ClosingWindow : public RecordingWindow {
+ public:
+  bool stopRequested() const override { return calls.size() > 4; }
+};
+
+TEST_F(TripConverterTest, StopRequestEndsAtATripBoundaryAndStillSavesTheLog) {
+  ClosingWindow closing;
+  TripList trips{exampleTrip(5).build(), exampleTrip(5).build()};
+  TripConverter(ActivityLogs{resultLog, screenLog}, closing, clock).convert(trips, out);
+  EXPECT_EQ(trips[0].converted, 1);
+  EXPECT_EQ(trips[1].converted, 0);
+  EXPECT_EQ(closing.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 2",
+                                                       "status completion", "completion-layout", "progress-"}));
+  EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n");
+}
+
 // Any bytes in headers and samples give a KS file of whole records or a logged skip.
 TEST_F(TripConverterTest, RandomBytesNeverThrowAndNeverBreakTheRecordWidth) {
   std::mt19937 rng(20140325);
