@@ -2,10 +2,11 @@
 // reading the same inputs and writing files of the same sizes as its KS files
 // with plain buffered writes, in the same run.
 //
-//   batch_bench [--bytes N] [--corpus DIR] [--rounds N]
+//   batch_bench [--bytes N] [--corpus DIR] [--rounds N] [--small-files N]
 //
 // Targets: time ratio <= 3.0; the converter's peak memory (max RSS) <= 1.3 x
 // the largest input file + 64 MB.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,22 +37,55 @@ struct ChildRun {
   long maxRssKb = 0;
 };
 
-// Runs the converter quietly and measures its wall time and peak memory.
-ChildRun runConverter(const fs::path& corpus, const fs::path& out) {
-  std::vector<std::string> args = {VORN_CONVERT_PATH, "-q", "--out", out.string(), corpus.string()};
+ChildRun spawnAndWait(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   ChildRun run;
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, VORN_CONVERT_PATH, nullptr, nullptr, argv.data(), environ) != 0) return run;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
   run.seconds = secondsSince(start);
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   run.maxRssKb = usage.ru_maxrss;
+  return run;
+}
+
+// Linux keeps the high-water mark of the address space that a program was
+// started from in the program's max RSS. This process holds generated files,
+// so a small helper (this program again, with --spawn) starts the converter
+// and hands back its figures, which then are the converter's own.
+int helperMain(int argc, char** argv) {
+  const ChildRun run = spawnAndWait(std::vector<std::string>(argv + 2, argv + argc));
+  std::printf("%d %.6f %ld\n", run.status, run.seconds, run.maxRssKb);
+  return 0;
+}
+
+// Runs the converter quietly and measures its wall time and peak memory.
+ChildRun runConverter(const fs::path& corpus, const fs::path& out, const fs::path& work) {
+  const fs::path report = work / "helper.txt";
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  std::vector<std::string> args = {self, "--spawn", VORN_CONVERT_PATH, "-q", "--out", out.string(), corpus.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ChildRun run;
+  pid_t pid = 0;
+  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (!started) return run;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (std::FILE* f = std::fopen(report.c_str(), "r")) {
+    if (std::fscanf(f, "%d %lf %ld", &run.status, &run.seconds, &run.maxRssKb) != 3) run.status = -1;
+    std::fclose(f);
+  }
   return run;
 }
 
@@ -82,9 +116,9 @@ double plainCopy(const std::vector<fs::path>& inputs, const std::vector<std::uin
     const fs::path p = out / ("out-" + std::to_string(i) + ".txt");
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) std::exit(73);
-    // A KS text is made record by record; write it in record-sized pieces.
+    // Large pieces: the cheapest way stdio offers to write the bytes.
     for (std::uintmax_t left = outputSizes[i]; left > 0;) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(left, 70));
+      const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(left, buffer.size()));
       std::fwrite(buffer.data(), 1, piece, f);
       left -= piece;
     }
@@ -104,16 +138,79 @@ std::uint64_t parseBytes(const char* text) {
   return static_cast<std::uint64_t>(v);
 }
 
+
+struct Figures {
+  std::size_t files = 0, outFiles = 0;
+  std::uintmax_t totalIn = 0, largest = 0, totalOut = 0;
+  double convertSeconds = 1e100, copySeconds = 1e100;
+  long maxRssKb = 0;
+};
+
+// Rounds alternate the two, each into a clean output folder; the best time of
+// each counts, so both see the inputs in the page cache.
+bool measure(const fs::path& corpus, const fs::path& work, int rounds, Figures& f) {
+  std::vector<fs::path> inputs;
+  for (const auto& e : fs::directory_iterator(corpus))
+    if (e.is_regular_file()) inputs.push_back(e.path());
+  std::sort(inputs.begin(), inputs.end());
+  f.files = inputs.size();
+  for (const auto& p : inputs) {
+    f.totalIn += fs::file_size(p);
+    f.largest = std::max(f.largest, fs::file_size(p));
+  }
+  std::vector<std::uintmax_t> outputSizes;
+  for (int round = 0; round < rounds; ++round) {
+    fs::remove_all(work / "out");
+    const ChildRun run = runConverter(corpus, work / "out", work);
+    if (run.status != 0) {
+      std::fprintf(stderr, "vorn-convert failed with status %d\n", run.status);
+      return false;
+    }
+    f.convertSeconds = std::min(f.convertSeconds, run.seconds);
+    f.maxRssKb = std::max(f.maxRssKb, run.maxRssKb);
+    if (outputSizes.empty()) {
+      outputSizes = fileSizesBelow(work / "out");
+      for (auto s : outputSizes) f.totalOut += s;
+      f.outFiles = outputSizes.size();
+    }
+    fs::remove_all(work / "copy");
+    f.copySeconds = std::min(f.copySeconds, plainCopy(inputs, outputSizes, work / "copy"));
+  }
+  fs::remove_all(work / "out");
+  fs::remove_all(work / "copy");
+  return true;
+}
+
+bool report(const char* title, const Figures& f) {
+  const double mb = 1e6;
+  const double ratio = f.convertSeconds / f.copySeconds;
+  const double peakMb = static_cast<double>(f.maxRssKb) * 1024 / mb;
+  const double memoryLimitMb = (1.3 * static_cast<double>(f.largest) + 64.0 * (1 << 20)) / mb;
+  std::printf("\n%s: %zu files, %.1f MB in, largest %.1f MB; %zu KS files and logs, %.1f MB out\n", title, f.files,
+              static_cast<double>(f.totalIn) / mb, static_cast<double>(f.largest) / mb, f.outFiles,
+              static_cast<double>(f.totalOut) / mb);
+  std::printf("  vorn-convert:          %7.3f s  %7.1f MB/s in\n", f.convertSeconds,
+              static_cast<double>(f.totalIn) / mb / f.convertSeconds);
+  std::printf("  read + buffered write: %7.3f s  %7.1f MB/s in\n", f.copySeconds,
+              static_cast<double>(f.totalIn) / mb / f.copySeconds);
+  std::printf("  time ratio:            %7.2f     (target <= 3.0)  %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
+  std::printf("  peak memory:           %7.1f MB  (target <= %.1f MB = 1.3 x largest + 64 MB)  %s\n", peakMb,
+              memoryLimitMb, peakMb <= memoryLimitMb ? "met" : "MISSED");
+  return ratio <= 3.0 && peakMb <= memoryLimitMb;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 2 && !std::strcmp(argv[1], "--spawn")) return helperMain(argc, argv);
   std::uint64_t bytes = 256ull << 20;
   fs::path corpus;
-  int rounds = 2;
+  int rounds = 3, smallFiles = 1024;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--bytes")) bytes = parseBytes(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--corpus")) corpus = argv[i + 1];
     else if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--small-files")) smallFiles = std::max(0, std::atoi(argv[i + 1]));
   }
 
   const fs::path work = fs::temp_directory_path() / ("vorn-batch-bench-" + std::to_string(::getpid()));
@@ -123,53 +220,28 @@ int main(int argc, char** argv) {
     std::printf("generating %.0f MB of DTG files in %s ...\n", static_cast<double>(bytes) / (1 << 20), corpus.c_str());
     vorn::gen::generateCorpus(corpus, bytes, 1);
   }
-  std::vector<fs::path> inputs;
-  for (const auto& e : fs::directory_iterator(corpus))
-    if (e.is_regular_file()) inputs.push_back(e.path());
-  std::sort(inputs.begin(), inputs.end());
-  std::uintmax_t totalIn = 0, largest = 0;
-  for (const auto& p : inputs) {
-    totalIn += fs::file_size(p);
-    largest = std::max(largest, fs::file_size(p));
-  }
+  Figures mixed;
+  bool met = measure(corpus, work, rounds, mixed);
+  met = report("benchmark corpus (mixed sizes)", mixed) && met;
 
-  // Rounds alternate the two, each from a clean output folder; the best of
-  // each counts, so both see the inputs in the page cache.
-  double best = 1e100, bestCopy = 1e100;
-  long maxRssKb = 0;
-  std::vector<std::uintmax_t> outputSizes;
-  std::uintmax_t totalOut = 0;
-  for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(work / "out");
-    const ChildRun run = runConverter(corpus, work / "out");
-    if (run.status != 0) {
-      std::fprintf(stderr, "vorn-convert failed with status %d\n", run.status);
-      return 1;
+  // The same amount in many small files: memory must not grow with their number.
+  if (smallFiles > 0) {
+    const fs::path small = work / "small";
+    fs::create_directories(small);
+    std::printf("\ngenerating %d files of %.0f KB ...\n", smallFiles, static_cast<double>(bytes) / smallFiles / 1024);
+    for (int i = 0; i < smallFiles; ++i) {
+      vorn::gen::GeneratorOptions o;
+      o.seed = 1000 + static_cast<std::uint64_t>(i);
+      o.targetBytes = bytes / static_cast<std::uint64_t>(smallFiles);
+      char name[32];
+      std::snprintf(name, sizeof name, "s-%05d.dtg", i);
+      vorn::gen::writeFile(small / name, vorn::gen::generateDtgFile(o));
     }
-    best = std::min(best, run.seconds);
-    maxRssKb = std::max(maxRssKb, run.maxRssKb);
-    if (outputSizes.empty()) {
-      outputSizes = fileSizesBelow(work / "out");
-      for (auto s : outputSizes) totalOut += s;
-    }
-    fs::remove_all(work / "copy");
-    bestCopy = std::min(bestCopy, plainCopy(inputs, outputSizes, work / "copy"));
+    Figures many;
+    met = measure(small, work, rounds, many) && met;
+    met = report("many small files", many) && met;
   }
-
-  const double mb = 1e6;
-  const double ratio = best / bestCopy;
-  const double peakMb = static_cast<double>(maxRssKb) * 1024 / mb;
-  const double memoryLimitMb = 1.3 * static_cast<double>(largest) / mb + 64.0 * (1 << 20) / mb;
-  std::printf("corpus: %zu files, %.1f MB in, largest %.1f MB; %zu files, %.1f MB out\n", inputs.size(),
-              static_cast<double>(totalIn) / mb, static_cast<double>(largest) / mb, outputSizes.size(),
-              static_cast<double>(totalOut) / mb);
-  std::printf("vorn-convert:          %7.3f s  %7.1f MB/s in\n", best, static_cast<double>(totalIn) / mb / best);
-  std::printf("read + buffered write: %7.3f s  %7.1f MB/s in\n", bestCopy,
-              static_cast<double>(totalIn) / mb / bestCopy);
-  std::printf("time ratio:            %7.2f   (target <= 3.0)  %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
-  std::printf("peak memory:           %7.1f MB (target <= %.1f MB = 1.3 x largest + 64 MB)  %s\n", peakMb,
-              memoryLimitMb, peakMb <= memoryLimitMb ? "met" : "MISSED");
 
   fs::remove_all(work);
-  return 0;
+  return met ? 0 : 1;
 }
