@@ -91,6 +91,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
 
   TripList trips;
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, window, clock);
+  runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
   runner.setHooks({
       [&](std::size_t i, const fs::path&) { window.fileStarting(static_cast<std::int64_t>(i), sizes[i]); },
       [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {

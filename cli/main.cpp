@@ -1,6 +1,8 @@
 // vorn-convert: converts DTG recorder files to KS files from the command line.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -51,6 +53,13 @@ int main(int argc, char** argv) {
   for (const std::string& p : paths) options.paths.emplace_back(p);
   if (!outDir.empty()) options.outDir = outDir;
   options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
+
+  // The trips of each file are freed before the next file's are read; keeping
+  // that memory for reuse instead of handing it back to the system spares a
+  // page fault for every 4 KiB of every file. Peak memory stays one file's
+  // trips (two while the next file is read ahead).
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 
   std::signal(SIGINT, onInterrupt);
   return runConvert(options, stopAsked);

@@ -128,6 +128,16 @@ class BatchRunner {
 
   void setHooks(BatchHooks hooks) { hooks_ = std::move(hooks); }
 
+  // Reads the next file on a second thread while the current one is
+  // converted, for a front end without a window (the command line): the KS
+  // files, the result log and the on-screen log stay the same, but the
+  // reader's progress bar and window events of a file read ahead are not
+  // shown. The next file is read ahead only when its trips and the current
+  // file's fit into the largest file's size + kReadAheadRoom, so memory stays
+  // near one file's trips whatever the number and sizes of the files.
+  void setReadAhead(bool on) { readAhead_ = on; }
+  static constexpr std::int64_t kReadAheadRoom = std::int64_t{32} << 20;
+
   const ConversionTotals& totals() const { return converter_->totals(); }
   // Files read completely in the last run.
   std::size_t filesDone() const { return filesDone_; }
@@ -139,9 +149,16 @@ class BatchRunner {
   WindowServices& window_;
   const Clock& clock_;
   BatchHooks hooks_;
+  void convertFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
+                    BatchOrigin origin, ScopedProgress& progress);
+  void convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
+                                const std::filesystem::path& ksOutputFolder, ScopedProgress& progress);
+  void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
+
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;
   bool stopped_ = false;
+  bool readAhead_ = false;
 };
 
 }  // namespace vorn

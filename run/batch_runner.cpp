@@ -36,22 +36,10 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   ScopedProgress progress(window_, ProgressStep::Batch, static_cast<std::int64_t>(files.size()));
   if (origin == BatchOrigin::Drop) window_.processEvents();
 
-  const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
-    converter_->convert(trips, folder);
-  };
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (window_.stopRequested()) {
-      stopped_ = true;
-      break;
-    }
-    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
-    ensureKsOutputFolder(ksOutputFolder);
-    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
-    filesDone_ = i + 1;
-    progress.set(static_cast<std::int64_t>(filesDone_));
-    if (hooks_.fileDone) hooks_.fileDone(i, files[i], trips_);
-    if (origin == BatchOrigin::Drop) window_.processEvents();
-  }
+  if (readAhead_)
+    convertFilesReadingAhead(files, ksOutputFolder, progress);
+  else
+    convertFiles(files, ksOutputFolder, origin, progress);
 
   // The last save holds every finding of the batch; the next batch starts empty.
   if (filesDone_ > 0) logs_.result.clear();
@@ -61,6 +49,31 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   }
   if (origin == BatchOrigin::Button) window_.processEvents();
   window_.startStatusTimer();
+}
+
+void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
+                               const std::filesystem::path& ksOutputFolder, BatchOrigin origin,
+                               ScopedProgress& progress) {
+  const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
+    converter_->convert(trips, folder);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (window_.stopRequested()) {
+      stopped_ = true;
+      return;
+    }
+    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
+    ensureKsOutputFolder(ksOutputFolder);
+    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
+    fileDone(i, files[i], progress);
+    if (origin == BatchOrigin::Drop) window_.processEvents();
+  }
+}
+
+void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress) {
+  filesDone_ = index + 1;
+  progress.set(static_cast<std::int64_t>(filesDone_));
+  if (hooks_.fileDone) hooks_.fileDone(index, file, trips_);
 }
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ using fixture::SampleBytes;
 std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file below `root`: relative path (UTF-8) -> bytes.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[pathUtf8(e.path().lexically_relative(root))] = readBytes(e.path());
+  return files;
 }
 
 // The names of the files in a folder, sorted, as UTF-8.
@@ -176,6 +185,53 @@ TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
   EXPECT_EQ(stoppable.filesDone(), 1u);
   EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
   EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), "timer-start"), 0);
+}
+
+TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
+  DtgBytes big, shortOne, other;
+  for (std::uint8_t hour = 6; hour < 18; hour += 2) normalTrip(big, 25, hour);
+  shortTrip(shortOne, 25, 19);
+  normalTrip(other, 26, 9);
+  shortTrip(other, 26, 12);
+  const std::vector<fs::path> files = {write("big.dtg", big), write("short.dtg", shortOne), write("big.dtg", big),
+                                       write("other.dtg", other), dir.path() / "in" / "missing.dtg",
+                                       write("after.dtg", other)};
+
+  struct Outcome {
+    std::map<std::string, std::string> tree;
+    std::vector<std::string> screen, result;
+    std::size_t filesDone;
+    std::string error;
+  };
+  const auto runWith = [&](bool readAhead, const char* out) {
+    ResultLog result(clock);
+    ScreenLog screen(clock);
+    RecordingWindow w;
+    TripList t;
+    BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
+    r.setReadAhead(readAhead);
+    Outcome o;
+    try {
+      r.run(files, ksOutputFolderInside(dir.path() / out));
+    } catch (const IoError& e) {
+      o.error = e.what();
+    }
+    o.tree = tree(dir.path() / out);
+    o.screen = screen.lines();
+    o.result = result.lines();
+    o.filesDone = r.filesDone();
+    EXPECT_TRUE(w.openBars.empty());
+    return o;
+  };
+  const Outcome one = runWith(false, "one"), two = runWith(true, "two");
+  EXPECT_EQ(one.tree, two.tree);
+  EXPECT_EQ(one.tree.size(), 6u + 1 + 6 + 2 + 1);  // KS files and the log
+  EXPECT_EQ(one.screen, two.screen);
+  EXPECT_EQ(one.result, two.result);
+  EXPECT_EQ(one.filesDone, 4u);
+  EXPECT_EQ(two.filesDone, 4u);
+  EXPECT_NE(one.error.find("missing.dtg"), std::string::npos);
+  EXPECT_EQ(one.error, two.error);
 }
 
 }  // namespace
