@@ -1,7 +1,9 @@
 #include "cli/convert_command.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -130,9 +132,10 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   summary.totals = runner.totals();
   summary.complete = status == kExitOk || (status == kExitIoError && summary.filesRead == summary.filesListed);
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (options.verbosity != Verbosity::Quiet) {
-    std::fputs(summaryText(summary).c_str(), stdout);
-    std::fflush(stdout);
+  if (options.verbosity != Verbosity::Quiet) std::fputs(summaryText(summary).c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    error(std::string("cannot write the summary to standard output: ") + std::strerror(errno));
+    if (status == kExitOk) status = kExitIoError;
   }
   return status;
 }

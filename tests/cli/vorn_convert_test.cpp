@@ -41,9 +41,10 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// Runs vorn-convert with `args` in `cwd`, stdout and stderr into files.
-ProgramRun convert(const fs::path& cwd, std::vector<std::string> args) {
-  const fs::path outFile = cwd / ".stdout", errFile = cwd / ".stderr";
+// Runs vorn-convert with `args` in `cwd`, stdout and stderr into files
+// (stdout into `stdoutTo` when given).
+ProgramRun convert(const fs::path& cwd, std::vector<std::string> args, const fs::path& stdoutTo = {}) {
+  const fs::path outFile = stdoutTo.empty() ? cwd / ".stdout" : stdoutTo, errFile = cwd / ".stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -61,9 +62,11 @@ ProgramRun convert(const fs::path& cwd, std::vector<std::string> args) {
     run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  run.out = readBytes(outFile);
   run.err = readBytes(errFile);
-  fs::remove(outFile);
+  if (stdoutTo.empty()) {
+    run.out = readBytes(outFile);
+    fs::remove(outFile);
+  }
   fs::remove(errFile);
   return run;
 }
@@ -203,6 +206,14 @@ TEST_F(VornConvertTest, UnreadableFileIsNamedWithItsReason) {
   EXPECT_EQ(run.status, 66);
   EXPECT_TRUE(contains(run.err, "in/a.dtg")) << run.err;
   EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+}
+
+TEST_F(VornConvertTest, ASummaryThatCannotBeWrittenIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const ProgramRun run = convert(dir.path(), {"in/a.dtg"}, "/dev/full");
+  EXPECT_EQ(run.status, 74);
+  EXPECT_TRUE(contains(run.err, "cannot write the summary to standard output")) << run.err;
+  EXPECT_TRUE(fs::exists(in / utf8Path("국토부파일") / utf8Path("정상")));
 }
 
 TEST_F(VornConvertTest, UsageHelpAndVersion) {
