@@ -6,6 +6,10 @@
 
 #include "dtg/error.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace vorn {
 namespace {
 
@@ -46,6 +50,14 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
     const int reason = errno ? errno : ENOENT;
     throw IoError(IoError::Kind::OpenInput, file, "cannot open", std::error_code(reason, std::generic_category()));
   }
+#ifndef _WIN32
+  // A folder opens for reading here (not on Windows) but holds no bytes to read.
+  struct stat st {};
+  if (fstat(fileno(file_), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(file_);
+    throw IoError(IoError::Kind::OpenInput, file, "cannot open", std::make_error_code(std::errc::is_a_directory));
+  }
+#endif
   // Our own buffer does the buffering; a second one in the stream would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   if (seekFile(file_, 0, SEEK_END)) size_ = std::max<std::int64_t>(tellFile(file_), 0);

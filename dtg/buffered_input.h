@@ -61,7 +61,8 @@ class BufferedInput {
 
   // The bytes from the position on, without moving it: at least a quarter
   // of the buffer's size, or up to the end of the input where that is
-  // nearer. Lets the reader look ahead over a run of records before copying.
+  // nearer. The reader calls it at a trip header so that the trip's samples
+  // lie in the buffer as one run, which then sizes the trip's sample vector.
   std::span<const std::uint8_t> peekAhead();
 
   // The bytes from the position to the end of the buffer, and moving past

@@ -70,6 +70,7 @@ TEST(BufferedInput, UnopenableFileThrowsOpenInputWithPathAndReason) {
     EXPECT_EQ(e.path(), dir.path() / "missing.dtg");
     EXPECT_EQ(e.reason(), std::errc::no_such_file_or_directory);
   }
+  EXPECT_THROW(BufferedInput{dir.path()}, IoError);  // a folder is no file to read
 }
 
 }  // namespace
