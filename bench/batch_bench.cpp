@@ -97,9 +97,10 @@ std::vector<std::uintmax_t> fileSizesBelow(const fs::path& root) {
 }
 
 // Reads every input through a buffer and writes files of the given sizes
-// through stdio's buffered writes: what any converter has to do at least.
+// through stdio's buffered writes, `piece` bytes per fwrite: what any
+// converter has to do at least.
 double plainCopy(const std::vector<fs::path>& inputs, const std::vector<std::uintmax_t>& outputSizes,
-                 const fs::path& out) {
+                 const fs::path& out, std::size_t piece) {
   fs::create_directories(out);
   std::vector<char> buffer(1 << 20, 'x');
   const auto start = Clock::now();
@@ -116,11 +117,10 @@ double plainCopy(const std::vector<fs::path>& inputs, const std::vector<std::uin
     const fs::path p = out / ("out-" + std::to_string(i) + ".txt");
     std::FILE* f = std::fopen(p.c_str(), "wb");
     if (!f) std::exit(73);
-    // Large pieces: the cheapest way stdio offers to write the bytes.
     for (std::uintmax_t left = outputSizes[i]; left > 0;) {
-      const std::size_t piece = static_cast<std::size_t>(std::min<std::uintmax_t>(left, buffer.size()));
-      std::fwrite(buffer.data(), 1, piece, f);
-      left -= piece;
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece));
+      std::fwrite(buffer.data(), 1, n, f);
+      left -= n;
     }
     if (std::fclose(f) != 0) std::exit(74);
   }
@@ -142,7 +142,9 @@ std::uint64_t parseBytes(const char* text) {
 struct Figures {
   std::size_t files = 0, outFiles = 0;
   std::uintmax_t totalIn = 0, largest = 0, totalOut = 0;
-  double convertSeconds = 1e100, copySeconds = 1e100;
+  double convertSeconds = 1e100;
+  double copySeconds = 1e100;        // whole files, 1 MiB per fwrite
+  double lineCopySeconds = 1e100;    // a KS line (70 bytes) per fwrite
   long maxRssKb = 0;
 };
 
@@ -159,8 +161,12 @@ bool measure(const fs::path& corpus, const fs::path& work, int rounds, Figures& 
     f.largest = std::max(f.largest, fs::file_size(p));
   }
   std::vector<std::uintmax_t> outputSizes;
+  // No sync between runs: on a virtual machine the first writes after one
+  // are several times slower than the same writes a moment later, which
+  // would measure the host, not the programs. Best of the rounds counts.
+  const auto clean = [&](const char* folder) { fs::remove_all(work / folder); };
   for (int round = 0; round < rounds; ++round) {
-    fs::remove_all(work / "out");
+    clean("out");
     const ChildRun run = runConverter(corpus, work / "out", work);
     if (run.status != 0) {
       std::fprintf(stderr, "vorn-convert failed with status %d\n", run.status);
@@ -173,8 +179,10 @@ bool measure(const fs::path& corpus, const fs::path& work, int rounds, Figures& 
       for (auto s : outputSizes) f.totalOut += s;
       f.outFiles = outputSizes.size();
     }
-    fs::remove_all(work / "copy");
-    f.copySeconds = std::min(f.copySeconds, plainCopy(inputs, outputSizes, work / "copy"));
+    clean("copy");
+    f.copySeconds = std::min(f.copySeconds, plainCopy(inputs, outputSizes, work / "copy", 1 << 20));
+    clean("copy");
+    f.lineCopySeconds = std::min(f.lineCopySeconds, plainCopy(inputs, outputSizes, work / "copy", 70));
   }
   fs::remove_all(work / "out");
   fs::remove_all(work / "copy");
@@ -191,9 +199,12 @@ bool report(const char* title, const Figures& f) {
               static_cast<double>(f.totalOut) / mb);
   std::printf("  vorn-convert:          %7.3f s  %7.1f MB/s in\n", f.convertSeconds,
               static_cast<double>(f.totalIn) / mb / f.convertSeconds);
-  std::printf("  read + buffered write: %7.3f s  %7.1f MB/s in\n", f.copySeconds,
+  std::printf("  read + buffered write: %7.3f s  %7.1f MB/s in  (1 MiB per fwrite)\n", f.copySeconds,
               static_cast<double>(f.totalIn) / mb / f.copySeconds);
-  std::printf("  time ratio:            %7.2f     (target <= 3.0)  %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
+  std::printf("  read + buffered write: %7.3f s  %7.1f MB/s in  (one 70-byte KS line per fwrite; ratio %.2f)\n",
+              f.lineCopySeconds, static_cast<double>(f.totalIn) / mb / f.lineCopySeconds,
+              f.convertSeconds / f.lineCopySeconds);
+  std::printf("  time ratio:            %7.2f     (against 1 MiB per fwrite; target <= 3.0)  %s\n", ratio, ratio <= 3.0 ? "met" : "MISSED");
   std::printf("  peak memory:           %7.1f MB  (target <= %.1f MB = 1.3 x largest + 64 MB)  %s\n", peakMb,
               memoryLimitMb, peakMb <= memoryLimitMb ? "met" : "MISSED");
   return ratio <= 3.0 && peakMb <= memoryLimitMb;
