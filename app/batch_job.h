@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "dtg/clock.h"
@@ -35,12 +36,13 @@ struct BatchPlan {
 };
 
 // Runs on the worker. Throws on an error that ends the batch (its what() is
-// shown to the operator).
-using BatchFunction =
-    std::function<void(const BatchPlan&, TripList&, ActivityLogs, WindowServices&, const Clock&)>;
+// shown to the operator). Returns what the batch went on without (folders
+// that could not be searched), one text each, for the operator.
+using BatchFunction = std::function<std::vector<std::string>(const BatchPlan&, TripList&, ActivityLogs,
+                                                             WindowServices&, const Clock&)>;
 
 // The real batch of the core.
-void runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
                   const Clock& clock);
 
 }  // namespace vorn::app

@@ -23,6 +23,9 @@
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "dtg/utf8_path.h"
+#include "grids/grid_panel.h"
+#include "grids/log_save.h"
+#include "grids/trip_row.h"
 
 namespace vorn::app {
 namespace {
@@ -130,8 +133,9 @@ void WindowBridge::tripGridStart() {
   post([f = &form_] { f->tripGridStarted(); });
 }
 
-void WindowBridge::tripGridRow(const tstTrip&, int index) {
-  post([f = &form_, index, g = generation_.load()] { f->tripGridRowWritten(index, g); });
+void WindowBridge::tripGridRow(const tstTrip& trip, int index) {
+  // The row's texts are made here, where the trip is; the grid gets plain data.
+  post([f = &form_, row = tripRowFor(trip, index, generation_.load())] { f->gridPanel_->tripGridRow(row); });
 }
 
 void WindowBridge::tripGridFinish(int tripCount) {
@@ -232,8 +236,10 @@ void TForm_DFA::createComponents() {
   AdvSmoothPanel_Grid = new SmoothPanel(innerPanelLook(), AdvSmoothPanel1);
   AdvSmoothPanel_Grid->setObjectName(QStringLiteral("AdvSmoothPanel_Grid"));
   AdvSmoothPanel_Grid->hide();
-  gridContent_ = new QWidget(AdvSmoothPanel_Grid);
-  gridContent_->setObjectName(QStringLiteral("GridContent"));
+  gridPanel_ = new grids::GridPanel(AdvSmoothPanel_Grid);
+  gridPanel_->setObjectName(QStringLiteral("GridPanel"));
+  gridPanel_->setTripSource(
+      [this](int tripIndex, quint64 generation) { return tripForRow(tripIndex, generation); });
 
   AdvSmoothExpanderPanel7 = new SmoothPanel(innerPanelLook(), AdvSmoothPanel1);
   AdvSmoothExpanderPanel7->setObjectName(QStringLiteral("AdvSmoothExpanderPanel7"));
@@ -332,7 +338,7 @@ void TForm_DFA::layoutPanels() {
 
   const QSize log = AdvSmoothExpanderPanel7->size();
   Memo1->setGeometry(kMargin, kLogCaptionGap, log.width() - 2 * kMargin, log.height() - kLogCaptionGap - kMargin);
-  gridContent_->setGeometry(AdvSmoothPanel_Grid->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+  gridPanel_->setGeometry(AdvSmoothPanel_Grid->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
 }
 
 void TForm_DFA::applyReleaseHeight() { setWindowSize(std::nullopt, kReleaseHeight); }
@@ -405,16 +411,19 @@ void TForm_DFA::destroyProgressBar(int id) {
 
 // ---------------------------------------------------------------- trip grid
 
-void TForm_DFA::tripGridStarted() {
-  gridBracketOpen_ = true;
-  gridRowsWritten_ = 0;
+void TForm_DFA::tripGridStarted() { gridPanel_->tripGridStart(); }
+
+void TForm_DFA::tripGridFinished(int tripCount) { gridPanel_->tripGridFinish(tripCount); }
+
+void TForm_DFA::tripsReleased(std::uint64_t generation) { gridPanel_->tripsReleased(generation); }
+
+tstTrip* TForm_DFA::tripForRow(int tripIndex, std::uint64_t generation) {
+  // The worker owns the trip list while a batch runs; afterwards only rows
+  // written for the trips now in the list can reach them.
+  if (running_ || generation != bridge_->generation()) return nullptr;
+  if (tripIndex < 0 || static_cast<std::size_t>(tripIndex) >= trips_.size()) return nullptr;
+  return &trips_[static_cast<std::size_t>(tripIndex)];
 }
-
-void TForm_DFA::tripGridRowWritten(int, std::uint64_t) { ++gridRowsWritten_; }
-
-void TForm_DFA::tripGridFinished(int) { gridBracketOpen_ = false; }
-
-void TForm_DFA::tripsReleased(std::uint64_t) {}
 
 // ---------------------------------------------------------------- log view
 
@@ -461,35 +470,40 @@ void TForm_DFA::dropBatch(const QStringList& paths) {
 void TForm_DFA::startBatch(BatchPlan plan) {
   running_ = true;
   updateLoadButton();
+  gridPanel_->setBatchRunning(true);
   bridge_->beginBatch();
-  watcher_ = new QFutureWatcher<QString>(this);
-  connect(watcher_, &QFutureWatcher<QString>::finished, this, [this] {
-    const QString error = watcher_->result();
+  watcher_ = new QFutureWatcher<BatchResult>(this);
+  connect(watcher_, &QFutureWatcher<BatchResult>::finished, this, [this] {
+    const BatchResult result = watcher_->result();
     watcher_->deleteLater();
     watcher_ = nullptr;
-    finishBatch(error);
+    finishBatch(result.error, result.notes);
   });
-  watcher_->setFuture(QtConcurrent::run([this, plan = std::move(plan)]() -> QString {
+  watcher_->setFuture(QtConcurrent::run([this, plan = std::move(plan)]() -> BatchResult {
+    BatchResult result;
     try {
-      batch_(plan, trips_, ActivityLogs{resultLog_, screenLog_}, *bridge_, clock_);
-      return {};
+      for (const std::string& note : batch_(plan, trips_, ActivityLogs{resultLog_, screenLog_}, *bridge_, clock_))
+        result.notes << QString::fromStdString(note);
     } catch (const std::exception& e) {
-      const QString text = QString::fromUtf8(e.what());
-      return text.isEmpty() ? QStringLiteral("오류") : text;
+      result.error = QString::fromUtf8(e.what());
+      if (result.error.isEmpty()) result.error = QStringLiteral("오류");
     } catch (...) {
-      return QStringLiteral("알 수 없는 오류");
+      result.error = QStringLiteral("알 수 없는 오류");
     }
+    return result;
   }));
 }
 
-void TForm_DFA::finishBatch(const QString& error) {
+void TForm_DFA::finishBatch(const QString& error, const QStringList& notes) {
   // Every queued call of the worker ran before this: whatever bars are left
-  // belong to a step that an error cut short.
+  // belong to a step that an error cut short, and a trip-grid fill without
+  // its finish is ended by the grids when the batch ends.
   while (!bars_.empty()) destroyProgressBar(bars_.front().id);
-  if (gridBracketOpen_) tripGridFinished(gridRowsWritten_);
   running_ = false;
+  gridPanel_->setBatchRunning(false);
   updateLoadButton();
   if (!error.isEmpty()) dialogs_->showError(this, error);
+  if (!notes.isEmpty()) dialogs_->showError(this, notes.join(QLatin1Char('\n')));
   emit batchFinished();
   if (closePending_) close();
 }
@@ -610,12 +624,19 @@ void TForm_DFA::AdvSmoothButton4Click() {
 
 void TForm_DFA::ASB_SDSClick() {
   const auto name = dialogs_->chooseSaveName(this);
-  if (!name) return;
+  if (!name) return;  // cancelled: nothing is written
+  QString error;
+  if (!gridPanel_->saveSamplesCsv(*name, &error)) dialogs_->showError(this, error);
 }
 
 void TForm_DFA::AdvSmoothButton5Click() {
   const auto name = dialogs_->chooseSaveName(this);
-  if (!name) return;
+  if (!name) return;  // cancelled: nothing is written
+  try {
+    saveDisplayedLines(*Memo1, *name);
+  } catch (const std::exception& e) {
+    dialogs_->showError(this, QString::fromUtf8(e.what()));  // the log view keeps its lines
+  }
 }
 
 // ---------------------------------------------------------------- close

@@ -35,6 +35,10 @@ class QProgressBar;
 class QTimer;
 class QUrl;
 
+namespace vorn::grids {
+class GridPanel;
+}
+
 namespace vorn::app {
 
 class SmoothButton;
@@ -129,6 +133,7 @@ class TForm_DFA : public QWidget {
   QString statusCaptionHtml() const;
   int progressBarCount() const { return static_cast<int>(bars_.size()); }
   const ScreenLog& screenLog() const { return screenLog_; }
+  grids::GridPanel* gridPanel() const { return gridPanel_; }
   WindowBridge& bridge() { return *bridge_; }
 
  signals:
@@ -149,7 +154,7 @@ class TForm_DFA : public QWidget {
   void createComponents();
   void layoutPanels();
   void startBatch(BatchPlan plan);
-  void finishBatch(const QString& error);
+  void finishBatch(const QString& error, const QStringList& notes);
   bool busy() const { return running_ || collecting_; }
   void showBusyNote();
   void updateLoadButton();
@@ -159,9 +164,9 @@ class TForm_DFA : public QWidget {
   void moveProgressBar(int id, std::int64_t position);
   void destroyProgressBar(int id);
   void tripGridStarted();
-  void tripGridRowWritten(int index, std::uint64_t generation);
   void tripGridFinished(int tripCount);
   void tripsReleased(std::uint64_t generation);
+  tstTrip* tripForRow(int tripIndex, std::uint64_t generation);
   void appendLogLine(const QString& line);
 
   std::unique_ptr<Dialogs> dialogs_;
@@ -187,7 +192,7 @@ class TForm_DFA : public QWidget {
   QPlainTextEdit* Memo2 = nullptr;
   SmoothButton* AdvSmoothButton2 = nullptr;
   SmoothPanel* AdvSmoothPanel_Grid = nullptr;
-  QWidget* gridContent_ = nullptr;
+  grids::GridPanel* gridPanel_ = nullptr;  // the four inspection grids
   SmoothPanel* AdvSmoothExpanderPanel7 = nullptr;
   QPlainTextEdit* Memo1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -214,9 +219,11 @@ class TForm_DFA : public QWidget {
   bool running_ = false;
   bool collecting_ = false;   // a batch's dialogs are open
   bool closePending_ = false;
-  bool gridBracketOpen_ = false;
-  int gridRowsWritten_ = 0;
-  QFutureWatcher<QString>* watcher_ = nullptr;
+  struct BatchResult {
+    QString error;      // the error that ended the batch
+    QStringList notes;  // what the batch could not do but went on without
+  };
+  QFutureWatcher<BatchResult>* watcher_ = nullptr;
 };
 
 }  // namespace vorn::app

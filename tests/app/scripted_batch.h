@@ -43,6 +43,7 @@ class ScriptedBatch {
   BatchFunction function() {
     return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w, const Clock&) {
       run(plan, trips, logs, w);
+      return std::vector<std::string>{};
     };
   }
 
