@@ -25,25 +25,30 @@ class FakeDialogs final : public Dialogs {
 
   std::optional<QString> chooseFolder(QWidget*, FolderDialog which) override {
     s_.asked << (which == FolderDialog::Input ? QStringLiteral("folder1") : QStringLiteral("folder2"));
-    return take(s_.folders, std::optional<QString>());
+    return takeName(s_.folders);
   }
   int askOutputFolderQuestion(QWidget*) override {
     s_.asked << QStringLiteral("question");
-    return take(s_.questions, 0);
+    if (s_.questions.empty()) return 0;  // an unexpected question is closed
+    const int answer = s_.questions.front();
+    s_.questions.pop_front();
+    return answer;
   }
   std::optional<QString> chooseSaveName(QWidget*) override {
     s_.asked << QStringLiteral("save");
-    return take(s_.saveNames, std::optional<QString>());
+    return takeName(s_.saveNames);
   }
   void showError(QWidget*, const QString& text) override { s_.errors << text; }
 
  private:
-  template <class T>
-  static T take(std::deque<T>& queue, T fallback) {
-    if (queue.empty()) return fallback;  // an unexpected dialog is cancelled
-    T value = queue.front();
+  static std::optional<QString> takeName(std::deque<std::optional<QString>>& queue) {
+    if (queue.empty() || !queue.front()) {  // an unexpected dialog is cancelled
+      if (!queue.empty()) queue.pop_front();
+      return std::nullopt;
+    }
+    const QString name = *queue.front();
     queue.pop_front();
-    return value;
+    return name;
   }
   DialogScript& s_;
 };
