@@ -38,7 +38,9 @@ constexpr int kLogCaptionGap = 24;  // Memo1's top margin, below the caption "Lo
 std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
 
 QFont formFont() {
-  QFont font(QStringLiteral("Tahoma"));
+  // Hangul that Tahoma lacks comes from the Korean UI font, as on Korean systems.
+  QFont font;
+  font.setFamilies({QStringLiteral("Tahoma"), QString::fromUtf8(kCaptionFontFace)});
   font.setPixelSize(11);  // height -11: 8 points at 96 dpi
   return font;
 }
@@ -149,12 +151,12 @@ TForm_DFA::TForm_DFA(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QWid
       dialogs_(std::move(dialogs)),
       batch_(std::move(batch)),
       bridge_(std::make_unique<WindowBridge>(*this)) {
+  installKoreanFontFallback();
   setObjectName(QStringLiteral("Form_DFA"));
   setWindowTitle(QString::fromUtf8(kWindowTitle));  // what the taskbar shows
   setFont(formFont());
   setAutoFillBackground(true);
   setPalette(QPalette(palette().color(QPalette::Button)));  // the system's button face
-  installKoreanFontFallback();
 
   // FormCreate: the trip list and the result log exist (members), the window
   // takes drops, gets its start size and is placed on the work area.
