@@ -42,6 +42,20 @@ void appendSample(tstTrip& trip, BufferedInput& in) {
   in.read(sample.bytes);
 }
 
+constexpr bool isMarker(std::uint32_t word) {
+  return word == kTrailerMarker || word == kHeaderMarker || word == kEndOfDataMarker || word == kFillerMarker;
+}
+
+// Tells a listener of the words read at first, first + step, ..., last: one
+// call per word, except for the progress bar, which takes them at once.
+template <class Listener>
+void wordsRead(Listener& onWordRead, std::int64_t first, std::int64_t last, std::size_t step) {
+  for (std::int64_t p = first; p <= last; p += static_cast<std::int64_t>(step)) onWordRead(p);
+}
+void wordsRead(ScanProgressBar& progress, std::int64_t first, std::int64_t last, std::size_t step) {
+  progress.wordsRead(first, last, static_cast<std::int64_t>(step));
+}
+
 // Takes the samples of the open trip that lie whole in the buffer, word by
 // word exactly as the general loop would, and stops before anything else
 // (a marker, or a record the buffer holds only part of). Leaves the last
@@ -51,13 +65,9 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
   const std::span<const std::uint8_t> bytes = in.available();
   const std::int64_t start = in.position();
   std::size_t off = 0;
-  while (bytes.size() - off >= kSampleSize) {
-    const std::uint32_t w = le::u32(bytes, off);
-    if (w == kTrailerMarker || w == kHeaderMarker || w == kEndOfDataMarker || w == kFillerMarker) break;
-    onWordRead(start + static_cast<std::int64_t>(off) + 4);
-    off += kSampleSize;
-  }
+  while (bytes.size() - off >= kSampleSize && !isMarker(le::u32(bytes, off))) off += kSampleSize;
   if (off == 0) return;
+  wordsRead(onWordRead, start + 4, start + static_cast<std::int64_t>(off - kSampleSize) + 4, kSampleSize);
   const std::size_t count = off / kSampleSize;
   auto& samples = trip.samples;
   const std::size_t have = samples.size();
@@ -86,6 +96,18 @@ void closeTrip(std::optional<tstTrip>& open, TripList& trips) {
 }
 
 }  // namespace
+
+void ScanProgressBar::wordsRead(std::int64_t first, std::int64_t last, std::int64_t step) {
+  // The multiples of kEventsEvery from first on, up to last.
+  std::int64_t boundary = (first + kEventsEvery - 1) / kEventsEvery * kEventsEvery;
+  std::int64_t shown = -1;
+  for (; boundary <= last; boundary += kEventsEvery) {
+    shown = first + (boundary - first) / step * step;  // the last word at or before the boundary
+    bar_.set(shown);
+    if (shown == boundary) window_.processEvents();
+  }
+  if (shown != last) bar_.set(last);
+}
 
 bool syncOnFirstHeader(BufferedInput& in) {
   int run = 0;

@@ -33,6 +33,12 @@ using WordReadListener = std::function<void(std::int64_t position)>;
 // A step progress bar that follows the scan: moved to the read position
 // after every word read, with pending window events let run wherever that
 // position is an exact multiple of 65536.
+//
+// A run of samples taken from memory at once reports fewer positions: the
+// bar then moves at every multiple of 65536 the run reaches (with events
+// run there), at least once in every 65536 bytes, and to the run's last
+// word. Every position given is one the scan has read, and the events run
+// exactly where they would word by word.
 class ScanProgressBar {
  public:
   static constexpr std::int64_t kEventsEvery = 65536;
@@ -42,6 +48,8 @@ class ScanProgressBar {
     bar_.set(position);
     if (position % kEventsEvery == 0) window_.processEvents();
   }
+  // Words read at first, first + step, ..., last (last >= first).
+  void wordsRead(std::int64_t first, std::int64_t last, std::int64_t step);
 
  private:
   WindowServices& window_;
