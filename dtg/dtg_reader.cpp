@@ -17,7 +17,7 @@ void releaseTrips(TripList& trips, WindowServices& window) {
   // the emptied entries leave the list together at the end, which spares
   // moving the rest of a long list for every trip taken off its front.
   for (std::size_t freed = 0; freed < trips.size();) {
-    std::vector<tst_DATA>().swap(trips[freed].samples);
+    SampleVector().swap(trips[freed].samples);
     ++freed;
     progress.set(static_cast<std::int64_t>(freed));
     window.processEvents();

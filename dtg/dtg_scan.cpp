@@ -22,7 +22,7 @@ constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
 // Makes room for one more sample in a full vector; `position` is where the
 // sample starts.
-[[gnu::noinline]] void grow(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
+[[gnu::noinline]] void grow(SampleVector& samples, const BufferedInput& in, std::int64_t position) {
   const std::size_t cap = samples.capacity();
   const std::int64_t left = std::max<std::int64_t>(in.size() - position, 0);
   // A sample may also start at the last bytes of the file (after a short
@@ -32,7 +32,7 @@ constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
   samples.reserve(std::min(want, bound));
 }
 
-inline void roomForOneMore(std::vector<tst_DATA>& samples, const BufferedInput& in, std::int64_t position) {
+inline void roomForOneMore(SampleVector& samples, const BufferedInput& in, std::int64_t position) {
   if (samples.size() == samples.capacity()) grow(samples, in, position);
 }
 
@@ -65,7 +65,10 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
   const std::span<const std::uint8_t> bytes = in.available();
   const std::int64_t start = in.position();
   std::size_t off = 0;
-  while (bytes.size() - off >= kSampleSize && !isMarker(le::u32(bytes, off))) off += kSampleSize;
+  // Every marker begins with a byte of 0xCC or more; a sample (its time's
+  // year) rarely does, so one byte mostly tells.
+  while (bytes.size() - off >= kSampleSize && (bytes[off] < 0xCC || !isMarker(le::u32(bytes, off))))
+    off += kSampleSize;
   if (off == 0) return;
   wordsRead(onWordRead, start + 4, start + static_cast<std::int64_t>(off - kSampleSize) + 4, kSampleSize);
   const std::size_t count = off / kSampleSize;
@@ -78,7 +81,7 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
       while (samples.capacity() - have < count) grow(samples, in, start);
     }
   }
-  samples.resize(have + count);
+  samples.insert(samples.end(), UnwrittenSamples(0), UnwrittenSamples(count));
   std::memcpy(samples.data() + have, bytes.data(), off);  // samples are their 32 bytes, nothing else
   std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
   in.advance(off);
