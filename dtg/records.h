@@ -140,9 +140,9 @@ struct tst_DATA {
 };
 static_assert(sizeof(tst_DATA) == kSampleSize, "samples must pack contiguously");
 
-// What the reader appends where it fills samples at once afterwards, by a
-// copy or a read: the sample allocator leaves such a sample unwritten. (Put
-// anywhere else than at the end of a vector it becomes a cleared sample.)
+// What the reader appends at the end of a sample vector where it fills the
+// samples at once afterwards, by a copy or a read: the sample allocator
+// leaves such a sample unwritten. Meant for the end of a vector only.
 struct UnwrittenSample {
   operator tst_DATA() const { return {}; }
 };

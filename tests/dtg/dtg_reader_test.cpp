@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 
+#include "dtg/dtg_scan.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "support/dtg_bytes.h"
@@ -256,6 +258,44 @@ TEST(ReadDtgFile, LetsEventsRunWhereThePositionIsAMultipleOf65536) {
   // 60 bytes of junk: words end at 320 + 32k, which reaches 65536 at k = 2038.
   EXPECT_EQ(eventsAfterScanStart(DtgBytes().zeros(60).header().drive({}, 2100).trailer()),
             std::vector<std::string>{"progress 65536"});
+}
+
+// Runs of samples move the bar in steps, not word by word: every position
+// shown is one a word was read at, no step is longer than 65536 bytes, the
+// events run at the same multiples of 65536 as word by word, and the bar
+// ends at the end of the file.
+TEST(ReadDtgFile, ProgressMovesInStepsOfAtMost65536ThroughWordsRead) {
+  TempDir dir;
+  const auto path = dir.path() / "a.dtg";
+  DtgBytes file;
+  file.zeros(60).header().drive({}, 5000).trailer().header(secondHeader()).drive({}, 3000).trailer();
+  file.writeTo(path);
+
+  std::vector<std::int64_t> words;
+  {
+    BufferedInput in(path);
+    TripList trips;
+    scanDtg(in, trips, [&](std::int64_t p) { words.push_back(p); });
+  }
+  Reading r;
+  r.read(path);
+  const auto& c = r.window.calls;
+  auto it = std::find(c.begin(), c.end(), "reading-layout") + 2;
+  std::vector<std::int64_t> shown, eventsAt;
+  for (; it != c.end() && *it != "progress-"; ++it) {
+    if (it->rfind("progress ", 0) == 0) shown.push_back(std::stoll(it->substr(9)));
+    if (*it == "events") eventsAt.push_back(shown.back());
+  }
+  std::vector<std::int64_t> multiples;
+  std::copy_if(words.begin(), words.end(), std::back_inserter(multiples), [](std::int64_t p) { return p % 65536 == 0; });
+
+  ASSERT_FALSE(shown.empty());
+  EXPECT_LT(shown.size(), words.size() / 10);
+  EXPECT_TRUE(std::includes(words.begin(), words.end(), shown.begin(), shown.end()));
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i] - shown[i - 1], 65536) << shown[i];
+  EXPECT_EQ(shown.back(), static_cast<std::int64_t>(file.size()));
+  EXPECT_EQ(multiples, (std::vector<std::int64_t>{65536, 131072, 196608}));
+  EXPECT_EQ(eventsAt, multiples);
 }
 
 TEST(ReadDtgFile, UnopenableFileRaisesAnErrorNamingPathAndReasonAfterTheRelease) {
