@@ -58,13 +58,15 @@ WindowServices::ProgressId TerminalWindow::createProgress(ProgressStep step, std
   return id;
 }
 
-// Called for every word the reader takes in: it only notes the position.
+// Called for every marker word the reader takes in, and at least once per
+// 64 KiB of samples: it only notes the position.
 void TerminalWindow::setProgress(ProgressId id, std::int64_t position) {
   if (id != scanId_) return;
   filePosition_ = position;
   // The scan lets no events run in a well-formed file; look at the clock
-  // now and then so the line still moves through a large file.
-  if ((++scanCalls_ & 0xFFFF) == 0) draw(false);
+  // now and then (at most every 16 MiB of samples) so the line still moves
+  // through a large file.
+  if ((++scanCalls_ & 0xFF) == 0) draw(false);
 }
 
 void TerminalWindow::destroyProgress(ProgressId id) {
