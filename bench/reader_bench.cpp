@@ -125,7 +125,10 @@ int main(int argc, char** argv) {
   double plainBest = 1e30, copyBest = 1e30, readerFirst = 0, readerBest = 1e30;
   std::vector<std::uint8_t> kept;
   ReaderRun counted;
-  for (int round = 0; round < 4; ++round) {
+  // Rounds alternate the three reads, so that other work on the machine
+  // weighs on all of them alike; each figure is its best round.
+  constexpr int kRounds = 8;
+  for (int round = 0; round < kRounds; ++round) {
     bench::Stopwatch plain;
     if (bench::readPlain(files) != total) std::fprintf(stderr, "plain read came short\n");
     plainBest = std::min(plainBest, plain.seconds());
@@ -140,8 +143,9 @@ int main(int argc, char** argv) {
   const double plainRate = mibTotal / plainBest;
   const double readerRate = mibTotal / readerBest;
   std::printf("plain sequential read:              %8.1f MB/s\n", plainRate);
-  std::printf("plain read + one copy of every byte: %7.1f MB/s  (reference: the least a reader keeping the samples does)\n",
-              mibTotal / copyBest);
+  std::printf("plain read + one copy of every byte: %7.1f MB/s  ratio %.2f (reference: the least a reader keeping "
+              "the samples through a buffer does)\n",
+              mibTotal / copyBest, plainBest / copyBest);
   std::printf("reader, first pass (fresh memory):  %8.1f MB/s  ratio %.2f\n", mibTotal / readerFirst,
               mibTotal / readerFirst / plainRate);
   std::printf("reader, later passes (memory reused): %6.1f MB/s  (%llu trips, %llu samples)\n", readerRate,
