@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the conversion fuzz target with clang's libFuzzer and runs it for a
+# bounded time (FUZZ_SECONDS, default 120) over the committed corpus plus
+# seeds from the sample-data generator. Any finding fails the run and leaves
+# the crashing input in build-fuzz/findings/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-120}
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVORN_FUZZ=ON -DVORN_BUILD_GUI=OFF >/dev/null
+cmake --build "$build" --target conversion_fuzz dtg-gen -j"$(nproc)"
+seeds="$build/seeds"
+rm -rf "$seeds" && mkdir -p "$seeds" "$build/findings" "$build/work-corpus"
+cp tests/fuzz/corpus/* "$seeds"/ 2>/dev/null || true
+cp samples/*.dtg "$seeds"/ 2>/dev/null || true
+for seed in 1 2 3 4 5 6; do
+  "$build/tools/dtg-gen" --seed "$seed" --trips 2 --max-seconds 700 --out "$seeds/gen-$seed.dtg" >/dev/null 2>&1 || true
+done
+"$build/tests/fuzz/conversion_fuzz" "$build/work-corpus" "$seeds" \
+  -max_total_time="$seconds" -max_len=262144 -timeout=30 -rss_limit_mb=4096 \
+  -artifact_prefix="$build/findings/" -print_final_stats=1
