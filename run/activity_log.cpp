@@ -56,6 +56,10 @@ void ResultLog::save(const std::filesystem::path& ksOutputFolder) {
 }
 
 void ScreenLog::append(std::string_view text) {
+  if (!keepLines_) {
+    if (listener_) listener_(logLine(*clock_, text));
+    return;
+  }
   lines_.push_back(logLine(*clock_, text));
   if (listener_) listener_(lines_.back());
 }

@@ -51,12 +51,16 @@ class ScreenLog {
 
   void append(std::string_view text);
   void setListener(std::function<void(const std::string&)> listener) { listener_ = std::move(listener); }
+  // A front end that only passes the lines on (a terminal) need not keep
+  // them: a long batch would otherwise grow the log with every trip.
+  void setKeepLines(bool keep) { keepLines_ = keep; }
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   const Clock* clock_;
   std::vector<std::string> lines_;
   std::function<void(const std::string&)> listener_;
+  bool keepLines_ = true;
 };
 
 // The two logs that a batch writes to.

@@ -1,8 +1,11 @@
 #pragma once
 // A batch: settle the KS output folder, collect the input files, and run each
 // file through the reader and the trip converter.
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "dtg/clock.h"
@@ -24,40 +27,138 @@ struct OutputFolderAnswer {
 };
 
 // KS output folder of a button batch for the input folder chosen in the first
-// folder dialog. The result ends in a separator.
+// folder dialog. The result ends in a separator. Yes with the folder dialog
+// cancelled counts as no: the folder goes beside the input folder.
 std::filesystem::path buttonBatchOutputFolder(const std::filesystem::path& inputFolder, const OutputFolderAnswer& answer);
 
 // KS output folder of a drop batch for its first dropped item.
 std::filesystem::path dropBatchOutputFolder(const std::filesystem::path& firstDroppedItem,
                                             const OutputFolderAnswer& answer);
 
+// "국토부파일" in the folder that holds `item` (a file or a folder), ending in
+// a separator. A root holds its own.
+std::filesystem::path ksOutputFolderBeside(const std::filesystem::path& item);
+
+// "국토부파일" inside `folder`, ending in a separator.
+std::filesystem::path ksOutputFolderInside(const std::filesystem::path& folder);
+
+// Creates the KS output folder with every missing parent. Throws IoError
+// (CreateOutput) naming the folder when it cannot be created.
+void ensureKsOutputFolder(const std::filesystem::path& ksOutputFolder);
+
+// True when a file name counts as a DTG file in a folder search: its
+// extension (from the last "." on) is ".dtg" in any letter case.
+bool hasDtgExtension(const std::filesystem::path& name);
+
+// A folder that the search could not list; its files are missing from the list.
+struct FolderSearchProblem {
+  std::filesystem::path folder;
+  std::error_code reason;
+};
+
 // Appends the ".dtg" files of the folder's whole tree, depth first, entries
 // of each folder in name order, each real folder visited once.
 void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files);
+// The same, noting every folder that could not be listed.
+void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files,
+                  std::vector<FolderSearchProblem>* problems);
 
 // The input file list of a drop: folders searched, files taken as they are,
-// in the order given (duplicates kept).
+// in the order given (duplicates kept). An item that is not there any more
+// counts as a file: reading it then fails with its path and reason.
 std::vector<std::filesystem::path> collectDroppedItems(const std::vector<std::filesystem::path>& items);
+std::vector<std::filesystem::path> collectDroppedItems(const std::vector<std::filesystem::path>& items,
+                                                       std::vector<FolderSearchProblem>* problems);
+
+// Clears a dropped item's read-only attribute where the platform has one
+// (Windows); elsewhere an item keeps its permissions.
+void clearReadOnlyAttribute(const std::filesystem::path& item);
+
+// What a button batch or a drop hands to the batch run.
+struct BatchInput {
+  std::filesystem::path ksOutputFolder;  // empty when nothing was dropped
+  std::vector<std::filesystem::path> files;
+  std::vector<FolderSearchProblem> problems;
+};
+using DropBatch = BatchInput;
+
+// The input of a button batch: the KS output folder for the answer and the
+// input folder's ".dtg" files. Nothing is created yet; the batch run creates
+// the KS output folder before its first file.
+BatchInput prepareButtonBatch(const std::filesystem::path& inputFolder, const OutputFolderAnswer& answer);
+
+// The steps of a drop before any file is read: per item in the order given,
+// the read-only attribute cleared (Windows only), the KS output folder settled
+// by the first item and created at once (also when no ".dtg" file is found),
+// and the item searched or taken as a file.
+DropBatch prepareDropBatch(const std::vector<std::filesystem::path>& items, const OutputFolderAnswer& answer);
+
+// How the batch was started: a drop lets window events run once before the
+// first file and after every file; a button batch lets them run once at the end.
+enum class BatchOrigin { Button, Drop };
+
+// Called around each file of a batch, for front ends that report progress.
+struct BatchHooks {
+  std::function<void(std::size_t index, const std::filesystem::path& file)> fileStarting;
+  // After the file's trips were converted; `trips` are that file's trips.
+  std::function<void(std::size_t index, const std::filesystem::path& file, const TripList& trips)> fileDone;
+};
 
 // Runs the files of one batch. The trip list belongs to the caller (the
 // window shows the last file's trips afterwards).
 class BatchRunner {
  public:
   BatchRunner(TripList& trips, ActivityLogs logs, WindowServices& window, const Clock& clock);
+  ~BatchRunner();
 
   // Creates the KS output folder with its parents, reads and converts every
   // file in order, and starts the status reset timer at the end (also for an
   // empty list). An error ends the batch and propagates (IoError with path
   // and reason); the timer is then not started.
-  void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
+  //
+  // Within a batch no KS file replaces another (day-sequence numbers are
+  // raised where a name was already written), and "결과.LOG" is written after
+  // every file but the result log is cleared only after the last one, so the
+  // file holds the findings of the whole batch. Each run is a batch of its own.
+  //
+  // When the window asks to stop, the batch ends after the file (or trip)
+  // in hand; stopped() then tells, and the timer is not started.
+  void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
+           BatchOrigin origin = BatchOrigin::Button);
 
-  const ConversionTotals& totals() const { return converter_.totals(); }
+  void setHooks(BatchHooks hooks) { hooks_ = std::move(hooks); }
+
+  // Reads the next file on a second thread while the current one is
+  // converted, for a front end without a window (the command line): the KS
+  // files, the result log and the on-screen log stay the same, but the
+  // reader's progress bar and window events of a file read ahead are not
+  // shown. The next file is read ahead only when its trips and the current
+  // file's fit into the largest file's size + kReadAheadRoom, so memory stays
+  // near one file's trips whatever the number and sizes of the files.
+  void setReadAhead(bool on) { readAhead_ = on; }
+  static constexpr std::int64_t kReadAheadRoom = std::int64_t{32} << 20;
+
+  const ConversionTotals& totals() const { return converter_->totals(); }
+  // Files read completely in the last run.
+  std::size_t filesDone() const { return filesDone_; }
+  bool stopped() const { return stopped_; }
 
  private:
   TripList& trips_;
   ActivityLogs logs_;
   WindowServices& window_;
-  TripConverter converter_;
+  const Clock& clock_;
+  BatchHooks hooks_;
+  void convertFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
+                    BatchOrigin origin, ScopedProgress& progress);
+  void convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
+                                const std::filesystem::path& ksOutputFolder, ScopedProgress& progress);
+  void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
+
+  std::optional<TripConverter> converter_;
+  std::size_t filesDone_ = 0;
+  bool stopped_ = false;
+  bool readAhead_ = false;
 };
 
 }  // namespace vorn

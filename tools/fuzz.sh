@@ -14,9 +14,11 @@ seeds="$build/seeds"
 rm -rf "$seeds" && mkdir -p "$seeds" "$build/findings" "$build/work-corpus"
 cp tests/fuzz/corpus/* "$seeds"/ 2>/dev/null || true
 cp samples/*.dtg "$seeds"/ 2>/dev/null || true
-for seed in 1 2 3 4 5 6; do
-  "$build/tools/dtg-gen" --seed "$seed" --trips 2 --max-seconds 700 --out "$seeds/gen-$seed.dtg" >/dev/null 2>&1 || true
-done
+# Small generated recordings, some with the damage options, as seeds.
+"$build/tools/dtg-gen" file --seed 1 --trips 2 --min-minutes 10 --max-minutes 11 "$seeds/gen-1.dtg"
+"$build/tools/dtg-gen" file --seed 2 --trips 3 --short-share 1 --junk --filler "$seeds/gen-2.dtg"
+"$build/tools/dtg-gen" file --seed 3 --trips 2 --short-share 1 --no-trailer --end-of-data "$seeds/gen-3.dtg"
+"$build/tools/dtg-gen" file --seed 4 --trips 4 --short-share 1 --filler --no-trailer "$seeds/gen-4.dtg"
 "$build/tests/fuzz/conversion_fuzz" "$build/work-corpus" "$seeds" \
   -max_total_time="$seconds" -max_len=262144 -timeout=30 -rss_limit_mb=4096 \
   -artifact_prefix="$build/findings/" -print_final_stats=1

@@ -60,5 +60,17 @@ TEST(Cp949, ReplacesWhatTheCodePageCannotHold) {
   EXPECT_EQ(cp949::toUtf8("\xFF"), "?");
 }
 
+TEST(ScreenLog, PassesLinesToItsListenerAndKeepsThemUnlessTold) {
+  ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
+  ScreenLog log(clock);
+  std::vector<std::string> seen;
+  log.setListener([&](const std::string& line) { seen.push_back(line); });
+  log.append("a");
+  log.setKeepLines(false);
+  log.append("b");
+  EXPECT_EQ(seen, (std::vector<std::string>{"[2014-03-25 14:05:09] a", "[2014-03-25 14:05:09] b"}));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[2014-03-25 14:05:09] a"}));
+}
+
 }  // namespace
 }  // namespace vorn

@@ -1,0 +1,48 @@
+#pragma once
+// What the window hands to its worker for one batch: the operator's choices
+// from the dialogs or the drop. The worker settles the KS output folder,
+// collects the input files and runs them; none of that touches the window
+// except through WindowServices.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dtg/clock.h"
+#include "dtg/records.h"
+#include "run/activity_log.h"
+#include "run/window_services.h"
+
+namespace vorn::app {
+
+// Mirrors the core's answer to the output-folder question, kept here so the
+// window does not depend on how the batch settles the folder.
+struct OutputAnswer {
+  bool yes = false;
+  std::optional<std::filesystem::path> chosenFolder;  // nothing: FolderDialog2 cancelled (or never asked)
+  friend bool operator==(const OutputAnswer&, const OutputAnswer&) = default;
+};
+
+struct BatchPlan {
+  enum class Source { Button, Drop };
+  Source source = Source::Button;
+  // Button batch: the folder of FolderDialog1; nothing when it was cancelled
+  // (an empty batch that only starts the status timer).
+  std::optional<std::filesystem::path> inputFolder;
+  // Drop batch: the dropped items in the order of the drop.
+  std::vector<std::filesystem::path> droppedItems;
+  OutputAnswer answer;
+};
+
+// Runs on the worker. Throws on an error that ends the batch (its what() is
+// shown to the operator). Returns what the batch went on without (folders
+// that could not be searched), one text each, for the operator.
+using BatchFunction = std::function<std::vector<std::string>(const BatchPlan&, TripList&, ActivityLogs,
+                                                             WindowServices&, const Clock&)>;
+
+// The real batch of the core.
+std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+                  const Clock& clock);
+
+}  // namespace vorn::app

@@ -1,0 +1,44 @@
+#pragma once
+// The modal dialogs of the window behind one small interface, so that tests
+// answer them instead of a person and no dialog ever blocks.
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+class QWidget;
+
+namespace vorn::app {
+
+// Results of the output-folder question; only kYes counts as yes, any other
+// way of closing the dialog counts as no.
+inline constexpr int kYes = 6;
+inline constexpr int kNo = 7;
+
+enum class FolderDialog { Input /* FolderDialog1 */, Output /* FolderDialog2 */ };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // A folder path without trailing separator (a root keeps its own), or
+  // nothing when the operator cancels.
+  virtual std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) = 0;
+
+  // AdvSmoothMessageDialog1: "국토부 파일 경로를 지정하시겠습니까?" with "예" and "아니요".
+  virtual int askOutputFolderQuestion(QWidget* parent) = 0;
+
+  // SaveDialog1: no filter, no default extension.
+  virtual std::optional<QString> chooseSaveName(QWidget* parent) = 0;
+
+  // The error box of an action that an error ended.
+  virtual void showError(QWidget* parent, const QString& text) = 0;
+};
+
+inline constexpr const char* kWindowTitle = "VORN 파일 변환기";
+inline constexpr const char* kOutputFolderQuestion = "국토부 파일 경로를 지정하시겠습니까?";
+
+// The real dialogs of the platform.
+std::unique_ptr<Dialogs> makeSystemDialogs();
+
+}  // namespace vorn::app

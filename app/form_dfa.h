@@ -1,0 +1,229 @@
+#pragma once
+// The main window: a borderless rounded window with the title strip, the top
+// panel (load button, status caption, the hidden diagnostic buttons and the
+// access-code box), the grid panel and the log panel of the diagnostic mode,
+// and the step progress bars of a running batch.
+//
+// A batch runs on a worker thread. The worker reaches the window only
+// through WindowBridge, which posts every call to the interface thread; the
+// trip list and the result log belong to this window but only the worker
+// touches them while a batch runs.
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/batch_job.h"
+#include "app/dialogs.h"
+#include "app/window_geometry.h"
+#include "dtg/clock.h"
+#include "dtg/records.h"
+#include "run/activity_log.h"
+#include "run/window_services.h"
+
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+class QUrl;
+
+namespace vorn::grids {
+class GridPanel;
+}
+
+namespace vorn::app {
+
+class SmoothButton;
+class SmoothPanel;
+class TForm_DFA;
+
+// The window services of a batch, called on the worker; each call is posted
+// to the window as a queued call, in order.
+class WindowBridge final : public WindowServices {
+ public:
+  explicit WindowBridge(TForm_DFA& form) : form_(form) {}
+
+  void setStatus(StatusText text) override;
+  ProgressId createProgress(ProgressStep step, std::int64_t maximum) override;
+  void setProgress(ProgressId id, std::int64_t position) override;
+  void destroyProgress(ProgressId id) override;
+  void processEvents() override {}  // the worker leaves window events to the interface thread
+  void applyReleaseHeight() override;
+  void applyReadingLayout() override;
+  void applyCompletionLayout() override;
+  void stopStatusTimer() override;
+  void startStatusTimer() override;
+  bool gridPanelShown() const override { return gridShown_.load(); }
+  void tripGridStart() override;
+  void tripGridRow(const tstTrip& trip, int index) override;
+  void tripGridFinish(int tripCount) override;
+  bool stopRequested() const override { return stop_.load(); }
+
+  // Interface thread.
+  void setGridShown(bool shown) { gridShown_.store(shown); }
+  void requestStop() { stop_.store(true); }
+  void beginBatch() { stop_.store(false); }
+  std::uint64_t generation() const { return generation_.load(); }
+
+ private:
+  template <class F>
+  void post(F&& call);
+
+  TForm_DFA& form_;
+  std::atomic<bool> gridShown_{false};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> nextProgressId_{1};
+  // Trips of older generations were released by the reader.
+  std::atomic<std::uint64_t> generation_{0};
+  // Progress positions waiting for the interface thread: only the latest
+  // one is shown, so a fast step cannot flood the event queue.
+  struct PendingPosition {
+    std::int64_t position = 0;
+    bool posted = false;
+  };
+  std::mutex pendingMutex_;
+  std::map<ProgressId, PendingPosition> pending_;
+  friend class TForm_DFA;
+};
+
+class TForm_DFA : public QWidget {
+  Q_OBJECT
+ public:
+  // batch: what the worker runs; defaults to the core's batch.
+  explicit TForm_DFA(std::unique_ptr<Dialogs> dialogs, BatchFunction batch = runCoreBatch,
+                     QWidget* parent = nullptr);
+  ~TForm_DFA() override;
+
+  // --- Operations of the window services (interface thread) ---
+  // Every size change goes through here; the window shape follows.
+  void setWindowSize(std::optional<int> width, std::optional<int> height);
+  void applyReleaseHeight();
+  void applyReadingLayout();
+  void applyCompletionLayout();
+  void setStatus(StatusText text);
+  void startStatusTimer();
+  void stopStatusTimer();
+
+  // --- Event handlers ---
+  void AdvSmoothButton1Click();  // "데이터 불러오기": button batch
+  void AdvSmoothButton2Click();  // "X"
+  void AdvSmoothButton3Click();  // "Grid Show"
+  void AdvSmoothButton4Click();  // "Log Window Show"
+  void AdvSmoothButton5Click();  // "Log Save"
+  void ASB_SDSClick();           // "Sec Data Save"
+  void Edit1KeyDown(int key);
+  void Timer1Timer();
+
+  // Starts a drop batch for the dropped local paths, in the order of the
+  // drop (the drop handler calls this once the drop itself has returned).
+  void dropBatch(const QStringList& paths);
+
+  // --- State, for the tests and the render tool ---
+  Layout layout() const { return layoutFor(gridShown_, logShown_); }
+  bool batchRunning() const { return running_; }
+  bool diagnosticModeOpen() const { return diagnosticOpen_; }
+  QString statusCaptionHtml() const;
+  int progressBarCount() const { return static_cast<int>(bars_.size()); }
+  const ScreenLog& screenLog() const { return screenLog_; }
+  grids::GridPanel* gridPanel() const { return gridPanel_; }
+  WindowBridge& bridge() { return *bridge_; }
+
+ signals:
+  void batchFinished();
+  void statusChanged(vorn::StatusText text);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class WindowBridge;
+
+  void createComponents();
+  void layoutPanels();
+  void startBatch(BatchPlan plan);
+  void finishBatch(const QString& error, const QStringList& notes);
+  bool busy() const { return running_ || collecting_; }
+  void showBusyNote();
+  void updateLoadButton();
+
+  // Posted by the bridge.
+  void createProgressBar(int id, std::int64_t maximum);
+  void moveProgressBar(int id, std::int64_t position);
+  void destroyProgressBar(int id);
+  void tripGridStarted();
+  void tripGridFinished(int tripCount);
+  void tripsReleased(std::uint64_t generation);
+  tstTrip* tripForRow(int tripIndex, std::uint64_t generation);
+  void appendLogLine(const QString& line);
+
+  std::unique_ptr<Dialogs> dialogs_;
+  BatchFunction batch_;
+
+  // The window's own data: the trip list and the result log.
+  SystemClock clock_;
+  TripList trips_;
+  ResultLog resultLog_{clock_};
+  ScreenLog screenLog_{clock_};
+  std::unique_ptr<WindowBridge> bridge_;
+
+  // Components.
+  SmoothPanel* AdvSmoothPanel1 = nullptr;
+  SmoothPanel* AdvSmoothExpanderPanel1 = nullptr;
+  SmoothButton* AdvSmoothButton1 = nullptr;
+  SmoothButton* ASB_SDS = nullptr;
+  SmoothButton* AdvSmoothButton3 = nullptr;
+  SmoothButton* AdvSmoothButton4 = nullptr;
+  SmoothButton* AdvSmoothButton5 = nullptr;
+  QLineEdit* Edit1 = nullptr;
+  QListWidget* ListBox1 = nullptr;
+  QPlainTextEdit* Memo2 = nullptr;
+  SmoothButton* AdvSmoothButton2 = nullptr;
+  SmoothPanel* AdvSmoothPanel_Grid = nullptr;
+  grids::GridPanel* gridPanel_ = nullptr;  // the four inspection grids
+  SmoothPanel* AdvSmoothExpanderPanel7 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // Layout state.
+  bool diagnosticOpen_ = false;
+  bool gridShown_ = false;
+  bool logShown_ = false;
+  bool logFills_ = false;        // log layout: the log panel fills the space below the top panel
+  int dockedLogHeight_ = 148;    // as designed, until the grid panel docks it at 78
+
+  // Status caption.
+  QStringList statusLines_;
+
+  // Step progress bars, in the order they were created.
+  struct Bar {
+    int id;
+    QProgressBar* bar;
+    std::int64_t scale;  // positions are divided by this to fit the bar's int range
+  };
+  std::vector<Bar> bars_;
+
+  // Batch state.
+  bool running_ = false;
+  bool collecting_ = false;   // a batch's dialogs are open
+  bool closePending_ = false;
+  struct BatchResult {
+    QString error;      // the error that ended the batch
+    QStringList notes;  // what the batch could not do but went on without
+  };
+  QFutureWatcher<BatchResult>* watcher_ = nullptr;
+};
+
+}  // namespace vorn::app

@@ -1,0 +1,13 @@
+// Program entry: the application object, the main window, the event loop.
+#include <QApplication>
+
+#include "app/dialogs.h"
+#include "app/form_dfa.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  application.setApplicationDisplayName(QString());  // the window's own caption names the program
+  vorn::app::TForm_DFA window(vorn::app::makeSystemDialogs());
+  window.show();
+  return application.exec();
+}

@@ -1,0 +1,49 @@
+#include "app/status_caption.h"
+
+#include <QFont>
+#include <QFontDatabase>
+
+namespace vorn::app {
+
+QStringList statusLines(StatusText text) {
+  const QString wait = QStringLiteral("잠시만 기다려 주십시요");
+  const QString minutes = QStringLiteral("데이터의 양에 따라 몇분정도 걸릴수 있습니다.");
+  switch (text) {
+    case StatusText::Waiting:
+      return {QStringLiteral("분석 대기중 ..."), QStringLiteral("분석할 파일을 지정해 주십시오.")};
+    case StatusText::MemoryRelease:
+      return {QStringLiteral("메모리 초기화 중입니다..."), wait, minutes};
+    case StatusText::Analysing:
+      return {QStringLiteral("운행데이터를 분석 합니다..."), wait, minutes};
+    case StatusText::Generating:
+      return {QStringLiteral("국토부파일을 생성 중입니다..."), wait, minutes};
+    case StatusText::Completion:
+      return {QStringLiteral("국토부 파일을 생성 완료 하였습니다."), QStringLiteral("폴더를 확인하여 주십시오.")};
+  }
+  return {};
+}
+
+QString statusCaptionHtml(const QStringList& lines) {
+  // The rich-text engine ends the block at its last break, so a single
+  // closing break gives exactly one empty line below the text.
+  QString html = QStringLiteral("<font face=\"%1\"><div style=\"margin-left:10px\">").arg(QString::fromUtf8(kCaptionFontFace));
+  for (const QString& line : lines) html += line.toHtmlEscaped() + QStringLiteral("<br>");
+  html += QStringLiteral("</div></font>");
+  return html;
+}
+
+void installKoreanFontFallback() {
+  const QStringList wanted = {QString::fromUtf8(kCaptionFontFace), QStringLiteral("Malgun Gothic")};
+  const QStringList families = QFontDatabase::families();
+  for (const QString& face : wanted) {
+    if (families.contains(face)) continue;
+    QStringList fallbacks;
+    for (const QString& candidate : {QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Noto Sans KR"),
+                                     QStringLiteral("NanumGothic"), QStringLiteral("UnDotum"),
+                                     QStringLiteral("Noto Serif CJK KR")})
+      if (families.contains(candidate)) fallbacks << candidate;
+    if (!fallbacks.isEmpty()) QFont::insertSubstitutions(face, fallbacks);  // keeps entries unique
+  }
+}
+
+}  // namespace vorn::app

@@ -1,0 +1,26 @@
+#pragma once
+// The five texts of the status caption, as lines and as the rich text drawn
+// at the bottom left of the top panel.
+#include <QString>
+#include <QStringList>
+
+#include "run/window_services.h"
+
+namespace vorn::app {
+
+// The face every caption names; installKoreanFontFallback() maps it to an
+// installed Korean font where it is missing.
+inline constexpr const char* kCaptionFontFace = "맑은 고딕";
+
+QStringList statusLines(StatusText text);
+
+// One font tag around everything, every line indented by 10 pixels and
+// followed by a line break, and one more break after the last line, so that
+// an empty line keeps the text clear of the panel's bottom edge.
+QString statusCaptionHtml(const QStringList& lines);
+
+// Lets "맑은 고딕" (and its English name) fall back by family to an installed
+// Korean font. Safe to call more than once.
+void installKoreanFontFallback();
+
+}  // namespace vorn::app

@@ -1,0 +1,48 @@
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/dialogs.h"
+
+namespace vorn::app {
+namespace {
+
+class SystemDialogs final : public Dialogs {
+ public:
+  std::optional<QString> chooseFolder(QWidget* parent, FolderDialog) override {
+    const QString folder = QFileDialog::getExistingDirectory(parent);
+    if (folder.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(folder);
+  }
+
+  int askOutputFolderQuestion(QWidget* parent) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromUtf8(kWindowTitle));
+    box.setText(QString::fromUtf8(kOutputFolderQuestion));
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton(QStringLiteral("예"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.exec();  // centred on the parent window by the platform
+    if (box.clickedButton() == yes) return kYes;
+    if (box.clickedButton() == no) return kNo;
+    return 0;  // closed some other way
+  }
+
+  std::optional<QString> chooseSaveName(QWidget* parent) override {
+    const QString name = QFileDialog::getSaveFileName(parent);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+
+  void showError(QWidget* parent, const QString& text) override {
+    QMessageBox::critical(parent, QString::fromUtf8(kWindowTitle), text);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Dialogs> makeSystemDialogs() { return std::make_unique<SystemDialogs>(); }
+
+}  // namespace vorn::app

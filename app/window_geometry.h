@@ -1,0 +1,46 @@
+#pragma once
+// Sizes and places of the main window: the four layouts, the size each event
+// applies, the start position and the rounded outline. Pixels at 96 dpi.
+#include <optional>
+
+#include <QPoint>
+#include <QRect>
+#include <QRegion>
+#include <QSize>
+
+namespace vorn::app {
+
+enum class Layout { Compact, Log, Grid, GridAndLog };
+
+Layout layoutFor(bool gridShown, bool logShown);
+
+inline constexpr QSize kStartSize{395, 221};
+inline constexpr int kCompactWidth = 395;
+inline constexpr int kWideWidth = 950;
+inline constexpr int kCompactHeight = 221;
+inline constexpr int kReleaseHeight = 266;
+inline constexpr int kTopPanelHeight = 183;
+inline constexpr int kDiagnosticCompactHeight = kTopPanelHeight + 40;  // 223
+inline constexpr int kLogLayoutHeight = 600;
+inline constexpr int kGridLayoutHeight = 770;
+inline constexpr int kDockedLogHeight = 78;
+
+// A size change: a missing side keeps the window's current value.
+struct SizeChange {
+  std::optional<int> width;
+  std::optional<int> height;
+  friend bool operator==(const SizeChange&, const SizeChange&) = default;
+};
+
+SizeChange readingLayoutSize(Layout layout);
+SizeChange completionLayoutSize(Layout layout);
+
+// Centred on the work area as its width and height give it, counted from the
+// screen's top-left corner (the work area's own left and top are not added),
+// each half truncated toward zero.
+QPoint startPosition(const QPoint& screenTopLeft, const QSize& workArea, const QSize& window);
+
+// Rounded rectangle from (0, 0) to the size with 20 x 20 corner ellipses.
+QRegion roundedOutline(const QSize& size);
+
+}  // namespace vorn::app

@@ -1,0 +1,94 @@
+#include "cli/batch_summary.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "dtg/utf8_path.h"
+#include "run/activity_log.h"
+
+namespace vorn::cli {
+
+namespace {
+
+std::string format(const char* fmt, double a, double b = 0) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, fmt, a, b);
+  return buf;
+}
+
+// Columns a UTF-8 text takes on a terminal: Hangul and other East Asian
+// letters take two.
+std::size_t displayWidth(const std::string& utf8) {
+  std::size_t width = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    width += length >= 3 ? 2 : 1;
+    i += length;
+  }
+  return width;
+}
+
+// A result folder as a path below the KS output folder ("Error\이상_10분미만"
+// becomes "Error/이상_10분미만/" where '/' separates folders).
+std::string folderDisplayName(std::string name) {
+  for (char& c : name)
+    if (c == '\\') c = static_cast<char>(std::filesystem::path::preferred_separator);
+  return name + static_cast<char>(std::filesystem::path::preferred_separator);
+}
+
+std::string plural(std::int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string summaryText(const BatchSummary& s) {
+  const ConversionTotals& t = s.totals;
+  std::string out;
+  out += plural(s.filesRead, "file", "files") + " read";
+  if (!s.complete) out += " of " + std::to_string(s.filesListed);
+  out += format(" (%.1f MB)", static_cast<double>(s.bytesRead) / 1e6);
+  out += ", " + plural(t.tripsFound, "trip", "trips") + " found, " + plural(t.ksFiles, "KS file", "KS files") +
+         " written\n";
+
+  const double mbPerSecond = s.seconds > 0 ? static_cast<double>(s.bytesRead) / 1e6 / s.seconds : 0;
+  out += format("time %.2f s, %.1f MB/s\n", s.seconds, mbPerSecond);
+
+  if (!s.ksOutputFolder.empty()) {
+    out += "KS output folder: " + pathUtf8(s.ksOutputFolder) + "\n";
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [folder, count] : t.ksFilesPerFolder)
+      rows.emplace_back(folderDisplayName(folder), plural(count, "KS file", "KS files"));
+    if (s.filesRead > 0)
+      rows.emplace_back(std::string(kResultLogName),
+                        plural(static_cast<std::int64_t>(s.resultLogLines), "line", "lines"));
+    std::size_t width = 0;
+    for (const auto& row : rows) width = std::max(width, displayWidth(row.first));
+    for (const auto& [name, what] : rows)
+      out += "  " + name + std::string(width - displayWidth(name) + 2, ' ') + what + "\n";
+  }
+
+  const std::int64_t skipped = t.skippedStartTime + t.skippedCarType + t.skippedRegistration;
+  if (skipped > 0) {
+    out += plural(skipped, "trip", "trips") + " skipped:\n";
+    if (t.skippedStartTime) out += "  " + std::to_string(t.skippedStartTime) + "  start time not a valid date and time\n";
+    if (t.skippedCarType) out += "  " + std::to_string(t.skippedCarType) + "  Car Type error (vehicle type code)\n";
+    if (t.skippedRegistration)
+      out += "  " + std::to_string(t.skippedRegistration) + "  Car Regist No error (registration number)\n";
+  }
+
+  const std::int64_t notConverted = t.tripsFound - t.ksFiles - skipped;
+  if (notConverted > 0)
+    out += plural(notConverted, "trip", "trips") + " not converted: the run ended before them\n";
+
+  if (!s.filesWithoutTrips.empty()) {
+    out += plural(static_cast<std::int64_t>(s.filesWithoutTrips.size()), "file", "files") +
+           " yielded no trips (not a DTG file, or no trip in it):\n";
+    for (const auto& f : s.filesWithoutTrips) out += "  " + pathUtf8(f) + "\n";
+  }
+  return out;
+}
+
+}  // namespace vorn::cli

@@ -1,0 +1,28 @@
+#pragma once
+// What the command-line converter tells at the end of a batch.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ks/trip_converter.h"
+
+namespace vorn::cli {
+
+struct BatchSummary {
+  std::filesystem::path ksOutputFolder;
+  std::int64_t filesListed = 0;
+  std::int64_t filesRead = 0;
+  std::int64_t bytesRead = 0;
+  std::vector<std::filesystem::path> filesWithoutTrips;  // not a DTG file, or no trip in it
+  ConversionTotals totals;
+  std::size_t resultLogLines = 0;
+  double seconds = 0;
+  bool complete = true;  // false when an error or an interrupt ended the batch
+};
+
+// The summary as text lines, paths as UTF-8.
+std::string summaryText(const BatchSummary& s);
+
+}  // namespace vorn::cli

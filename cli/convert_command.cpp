@@ -1,0 +1,143 @@
+#include "cli/convert_command.h"
+
+#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <system_error>
+
+#include "cli/batch_summary.h"
+#include "cli/exit_codes.h"
+#include "cli/terminal_window.h"
+#include "dtg/clock.h"
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+#include "run/activity_log.h"
+#include "run/batch.h"
+
+namespace vorn::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void error(const std::string& message) { std::fprintf(stderr, "vorn-convert: %s\n", message.c_str()); }
+
+std::string quoted(const fs::path& p) {
+  std::string s(1, '\'');
+  s += pathUtf8(p);
+  s += '\'';
+  return s;
+}
+
+// The folder rules work on the path as the operator gave it, made absolute, so
+// that "." or "in/" are held by the folder they lie in.
+fs::path absoluteFolderPath(const fs::path& p) {
+  std::error_code ec;
+  fs::path abs = fs::absolute(p, ec);
+  if (ec) abs = p;
+  return abs.lexically_normal();
+}
+
+std::int64_t fileSize(const fs::path& p) {
+  std::error_code ec;
+  const auto size = fs::file_size(p, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+}  // namespace
+
+int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
+  const auto started = std::chrono::steady_clock::now();
+
+  // Every PATH must be there before anything is written.
+  for (const fs::path& p : options.paths) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(p, ec);
+    if (ec || !fs::exists(st)) {
+      if (!ec) ec = std::make_error_code(std::errc::no_such_file_or_directory);
+      error("cannot find " + quoted(p) + ": " + ec.message());
+      return kExitNoInput;
+    }
+  }
+
+  BatchSummary summary;
+  summary.ksOutputFolder = options.outDir ? ksOutputFolderInside(absoluteFolderPath(*options.outDir))
+                                          : ksOutputFolderBeside(absoluteFolderPath(options.paths.front()));
+
+  std::vector<FolderSearchProblem> problems;
+  const std::vector<fs::path> files = collectDroppedItems(options.paths, &problems);
+  for (const FolderSearchProblem& p : problems)
+    error("cannot search folder " + quoted(p.folder) + ": " + p.reason.message() + " (its files are left out)");
+  summary.filesListed = static_cast<std::int64_t>(files.size());
+  std::int64_t bytesListed = 0;
+  std::vector<std::int64_t> sizes;
+  for (const fs::path& f : files) bytesListed += sizes.emplace_back(fileSize(f));
+
+  const bool showProgress = options.verbosity != Verbosity::Quiet && isSmartTerminal(stderr);
+  TerminalWindow window(showProgress ? stderr : nullptr, stop);
+  window.setTotals(summary.filesListed, bytesListed);
+
+  SystemClock clock;
+  ResultLog resultLog(clock);
+  ScreenLog screenLog(clock);
+  screenLog.setKeepLines(false);
+  if (options.verbosity == Verbosity::Verbose)
+    screenLog.setListener([&window](const std::string& line) {
+      window.clearLine();
+      std::fprintf(stdout, "%s\n", line.c_str());
+      std::fflush(stdout);
+    });
+
+  TripList trips;
+  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, window, clock);
+  runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
+  runner.setHooks({
+      [&](std::size_t i, const fs::path&) { window.fileStarting(static_cast<std::int64_t>(i), sizes[i]); },
+      [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {
+        summary.bytesRead += sizes[i];
+        if (fileTrips.empty()) summary.filesWithoutTrips.push_back(file);
+        window.fileDone(static_cast<std::int64_t>(fileTrips.size()));
+        // The batch clears the result log after its last file; count it before.
+        summary.resultLogLines = resultLog.lines().size();
+      },
+  });
+
+  int status = kExitOk;
+  try {
+    // Created at once, as a drop does, so that a folder that cannot be
+    // created is told before any file is read.
+    ensureKsOutputFolder(summary.ksOutputFolder);
+    runner.run(files, summary.ksOutputFolder, BatchOrigin::Drop);
+    if (runner.stopped()) {
+      status = kExitInterrupted;
+      window.clearLine();
+      error("interrupted; the files converted so far stay");
+    }
+  } catch (const IoError& e) {
+    status = exitStatusFor(e.kind());
+    window.clearLine();
+    error(e.what());
+  } catch (const std::exception& e) {
+    status = kExitSoftware;
+    window.clearLine();
+    error(std::string("internal error: ") + e.what());
+  }
+  window.clearLine();
+  if (status == kExitOk && !problems.empty()) status = kExitIoError;
+
+  summary.filesRead = static_cast<std::int64_t>(runner.filesDone());
+  summary.totals = runner.totals();
+  summary.complete = status == kExitOk || (status == kExitIoError && summary.filesRead == summary.filesListed);
+  summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (options.verbosity != Verbosity::Quiet) std::fputs(summaryText(summary).c_str(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    error(std::string("cannot write the summary to standard output: ") + std::strerror(errno));
+    if (status == kExitOk) status = kExitIoError;
+  }
+  return status;
+}
+
+}  // namespace vorn::cli

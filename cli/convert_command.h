@@ -1,0 +1,23 @@
+#pragma once
+// The command-line converter's one job: a drop batch over the paths given,
+// without questions, reported on the terminal.
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace vorn::cli {
+
+enum class Verbosity { Quiet, Normal, Verbose };
+
+struct ConvertOptions {
+  std::vector<std::filesystem::path> paths;
+  std::optional<std::filesystem::path> outDir;  // the KS output folder goes inside it
+  Verbosity verbosity = Verbosity::Normal;
+};
+
+// Runs the batch; returns the exit status. Results go to stdout, errors to
+// stderr, the progress line to stderr when that is a terminal.
+int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop);
+
+}  // namespace vorn::cli

@@ -1,0 +1,47 @@
+#include "dtg/dtg_reader.h"
+
+#include <optional>
+
+#include "dtg/buffered_input.h"
+#include "dtg/dtg_scan.h"
+#include "dtg/utf8_path.h"
+
+namespace vorn {
+
+void releaseTrips(TripList& trips, WindowServices& window) {
+  window.setStatus(StatusText::MemoryRelease);
+  ScopedProgress progress(window, ProgressStep::Release, static_cast<std::int64_t>(trips.size()));
+  window.applyReleaseHeight();
+  window.processEvents();
+  // Trips are freed front to back. Each one gives its samples back at once;
+  // the emptied entries leave the list together at the end, which spares
+  // moving the rest of a long list for every trip taken off its front.
+  for (std::size_t freed = 0; freed < trips.size();) {
+    std::vector<tst_DATA>().swap(trips[freed].samples);
+    ++freed;
+    progress.set(static_cast<std::int64_t>(freed));
+    window.processEvents();
+  }
+  TripList().swap(trips);
+}
+
+void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
+                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert) {
+  window.stopStatusTimer();
+  releaseTrips(trips, window);
+  window.setStatus(StatusText::Analysing);
+  screenLog.append(pathUtf8(file) + "파일 읽는중...");
+
+  BufferedInput in(file);  // stays open until the conversion step has returned
+  syncOnFirstHeader(in);
+  const bool anythingToScan = hasWordAhead(in);
+  {
+    ScanProgressBar progress(window, in.size());
+    window.applyReadingLayout();
+    window.processEvents();
+    if (anythingToScan) scanRecords(in, trips, progress);
+  }
+  convert(trips, ksOutputFolder);
+}
+
+}  // namespace vorn

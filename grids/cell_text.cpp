@@ -1,0 +1,149 @@
+#include "grids/cell_text.h"
+
+#include <cstdio>
+
+#include "dtg/cp949.h"
+#include "ks/ks_header.h"
+#include "grids/odo_divisor.h"
+#include "grids/platform_float_text.h"
+
+namespace vorn::grids {
+
+const std::array<std::string_view, hdrcol::Count> kHeaderGridHeaders = {
+    "시간", "운전자 이름", "운전자 코드", "Car_Reg_No[0]", "Car_Reg_No[1]", "차대번호", "회사이름",
+    "Company_Reg_No[10]", "Form_Approval_No[10]", "Serial_No[14]", "Model_No[20]", "K_Factor", "RPM_Factor",
+    "FW_Type", "FW_Ver[6]", "FW_Date", "Set_Direction", "Can_Enable", "Can_Type", "Car_Idx", "Car_SetFactor",
+    "Brake_Type", "DAC_Speed", "DAC_RPM", "DTG_Type", "Day_Change", "ODO_Pulse_Cnt", "DTrip_Pulse_Cnt", "Drv_Time",
+    "ODO_Offeset", "Fuel_Consump", "DFuel_Consump", "TFuel_Consump", "Dist_Percent"};
+
+const std::array<std::string_view, trlcol::Count> kTrailerGridHeaders = {
+    "Time[7]", "ODO", "ODO_Pulse_Cnt", "Trip_Pulse_Cnt", "DTrip_Pulse_Cnt", "LapTime", "DLapTime", "Drv_Time",
+    "Drv_RPM_Time", "Acc_Fast_Cnt", "Acc_Slow_Cnt", "Hi_RPM_Time", "Break_Cnt", "Idle_Time", "IdleStop_Time",
+    "IdleStop_Cnt", "Fuel_Consump", "DFuel_Consump", "TFuel_Consump", "Evt_Count"};
+
+const std::array<std::string_view, smpcol::Count> kSampleGridHeaders = {
+    "No", "시간", "속도", "RPM", "위도", "경도", "방위각", "G_X", "G_Y", "신호", "상태", "연료사용량"};
+
+namespace {
+
+constexpr std::uint16_t kDistPercentShownForZero = 1000;
+
+// A fixed-width CP949 text field, every byte kept (trailing blanks and NULs too).
+std::string textField(const tstTrip& trip, std::size_t offset, std::size_t size) {
+  const auto bytes = trip.headerBytes(offset, size);
+  return cp949::toUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::string hexWord(std::uint16_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(v));
+  return buf;
+}
+
+// Header fields shown as "%i", in column order from Set_Direction on.
+constexpr std::array<std::size_t, 9> kSettingOffsets = {hdr::Set_Direction, hdr::Can_Enable, hdr::Can_Type,
+                                                        hdr::Car_Idx,       hdr::Car_SetFactor, hdr::Brake_Type,
+                                                        hdr::DAC_Speed,     hdr::DAC_RPM,  hdr::DTG_Type};
+static_assert(hdrcol::DTG_Type - hdrcol::Set_Direction + 1 == kSettingOffsets.size());
+
+// Trailer counters shown as "%u", in column order from ODO_Pulse_Cnt on:
+// consecutive uint32 fields.
+static_assert(trl::IdleStop_Cnt - trl::ODO_Pulse_Cnt == 4 * (trlcol::IdleStop_Cnt - trlcol::ODO_Pulse_Cnt));
+
+}  // namespace
+
+std::string tripEndText(const tstTrip& trip) {
+  return trip.hasTrailer() ? recordTimeText(trip.endTime()) : std::string(kNoEndData);
+}
+
+std::string firmwareVersionText(std::span<const std::uint8_t> d) {
+  for (const std::uint8_t digit : d)
+    if (digit > 9) return std::string(kUnknownFirmwareVersion);
+  if (d.size() != hdr::FW_Ver_Size) return std::string(kUnknownFirmwareVersion);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "V%i.%i.%i.%i B%i.%i", d[0], d[1], d[2], d[3], d[4], d[5]);
+  return buf;
+}
+
+std::string headerCellText(const tstTrip& trip, int column, char decimalSeparator) {
+  using namespace hdrcol;
+  switch (column) {
+    case Time: return recordTimeText(trip.startTime());
+    case Drv_Name: return textField(trip, hdr::Drv_Name, hdr::Drv_Name_Size);
+    case Drv_Code: return textField(trip, hdr::Drv_Code, hdr::Drv_Code_Size);
+    case Car_Reg_No0: return ks::vehicleTypeCodeUtf8(trip.headerU8(hdr::Car_Reg_No));
+    case Car_Reg_No1:
+      return ks::registrationTextUtf8(trip.headerBytes(hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size).first<hdr::Car_Reg_Code_Size>());
+    case Car_VIN: return textField(trip, hdr::Car_VIN, hdr::Car_VIN_Size);
+    case Company_Name: return textField(trip, hdr::Company_Name, hdr::Company_Name_Size);
+    case Company_Reg_No: return textField(trip, hdr::Company_Reg_No, hdr::Company_Reg_No_Size);
+    case Form_Approval_No: return textField(trip, hdr::Form_Approval_No, hdr::Form_Approval_No_Size);
+    case Serial_No: return textField(trip, hdr::Serial_No, hdr::Serial_No_Size);
+    case Model_No: return textField(trip, hdr::Model_No, hdr::Model_No_Size);
+    case K_Factor: return std::to_string(trip.K_Factor());
+    case RPM_Factor: return std::to_string(trip.headerU16(hdr::RPM_Factor));
+    case FW_Type: return std::to_string(static_cast<int>(trip.headerU8(hdr::FW_Type)));
+    case FW_Ver: return firmwareVersionText(trip.headerBytes(hdr::FW_Ver, hdr::FW_Ver_Size));
+    case FW_Date: return std::to_string(trip.headerU32(hdr::FW_Date));
+    case Day_Change: return std::to_string(static_cast<int>(trip.headerU8(hdr::Day_Change)));
+    case ODO_Pulse_Cnt: return std::to_string(trip.ODO_Pulse_Cnt());
+    case DTrip_Pulse_Cnt: return std::to_string(trip.DTrip_Pulse_Cnt());
+    case Drv_Time: return std::to_string(trip.headerU32(hdr::Drv_Time));
+    case ODO_Offeset: return std::to_string(trip.ODO_Offeset());
+    case Fuel_Consump: return platformFloatText(trip.headerF32(hdr::Fuel_Consump), decimalSeparator);
+    case DFuel_Consump: return platformFloatText(trip.headerF32(hdr::DFuel_Consump), decimalSeparator);
+    case TFuel_Consump: return platformFloatText(trip.headerF64(hdr::TFuel_Consump), decimalSeparator);
+    case Dist_Percent: {
+      const std::uint16_t v = trip.Dist_Percent();
+      return std::to_string(v == 0 ? kDistPercentShownForZero : v);
+    }
+    default:
+      if (column >= Set_Direction && column <= DTG_Type)
+        return std::to_string(static_cast<int>(trip.headerU8(kSettingOffsets[column - Set_Direction])));
+      return {};
+  }
+}
+
+std::string trailerCellText(const tstTrip& trip, int column, char decimalSeparator) {
+  using namespace trlcol;
+  switch (column) {
+    case Time: return recordTimeText(trip.endTime());
+    case ODO: {
+      const auto odo = tripEndOdometer(trip);
+      return odo ? std::to_string(*odo) : std::string();
+    }
+    case Fuel_Consump: return platformFloatText(trip.trailerF32(trl::Fuel_Consump), decimalSeparator);
+    case DFuel_Consump: return platformFloatText(trip.trailerF32(trl::DFuel_Consump), decimalSeparator);
+    case TFuel_Consump: return platformFloatText(trip.trailerF64(trl::TFuel_Consump), decimalSeparator);
+    case Evt_Count: return std::to_string(static_cast<int>(trip.trailerU8(trl::Evt_Count)));
+    default:
+      if (column >= ODO_Pulse_Cnt && column <= IdleStop_Cnt)
+        return std::to_string(trip.trailerU32(trl::ODO_Pulse_Cnt + 4 * static_cast<std::size_t>(column - ODO_Pulse_Cnt)));
+      return {};
+  }
+}
+
+std::string sampleCellText(const tst_DATA& s, int index, int column) {
+  using namespace smpcol;
+  switch (column) {
+    case No: return std::to_string(index + 1);
+    case Time: return recordTimeText(s.Time());
+    case Speed: return std::to_string(static_cast<int>(s.Speed()));
+    case RPM: return std::to_string(s.RPM());
+    case Latitude: return std::to_string(s.Latitude());
+    case Longitude: return std::to_string(s.Longitude());
+    case Azimuth: return std::to_string(s.Azimuth());
+    case G_X: return std::to_string(s.G_X());
+    case G_Y: return std::to_string(s.G_Y());
+    case Signal: return hexWord(s.Signal());
+    case Status: return hexWord(s.Status());
+    case Fuel_Consump: {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%7.3f", static_cast<double>(s.Fuel_Consump()));
+      return buf;
+    }
+    default: return {};
+  }
+}
+
+}  // namespace vorn::grids

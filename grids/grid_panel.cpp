@@ -1,0 +1,180 @@
+#include "grids/grid_panel.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
+
+#include "dtg/byte_reader.h"
+#include "grids/csv_export.h"
+#include "grids/detail_grid_models.h"
+#include "grids/grid_view_setup.h"
+#include "grids/trip_grid_model.h"
+
+namespace vorn::grids {
+
+namespace {
+
+constexpr std::uint16_t kDistPercentForZero = 1000;
+constexpr int kSampleColumnWidth = 90;
+constexpr int kSampleTimeColumnWidth = 150;
+
+// Height of a grid of the header row and one data row with a scroll bar.
+int oneRowGridHeight(const QTableView& view) {
+  return view.horizontalHeader()->height() + view.verticalHeader()->defaultSectionSize() +
+         view.horizontalScrollBar()->sizeHint().height() + 2 * view.frameWidth() + 2;
+}
+
+}  // namespace
+
+GridPanel::GridPanel(QWidget* parent)
+    : QWidget(parent),
+      tripModel_(new TripGridModel(this)),
+      headerModel_(new HeaderGridModel(this)),
+      trailerModel_(new TrailerGridModel(this)),
+      sampleModel_(new SampleGridModel(this)),
+      tripView_(new QTableView(this)),
+      headerView_(new QTableView(this)),
+      trailerView_(new QTableView(this)),
+      sampleView_(new QTableView(this)) {
+  qRegisterMetaType<vorn::grids::TripRow>();
+
+  applyGridSettings(*tripView_, *tripModel_, {QStringLiteral("AdvStringGrid1"), false});
+  applyGridSettings(*sampleView_, *sampleModel_, {QStringLiteral("AdvStringGrid2"), false});
+  applyGridSettings(*headerView_, *headerModel_, {QStringLiteral("AdvStringGrid3"), true});
+  applyGridSettings(*trailerView_, *trailerModel_, {QStringLiteral("AdvStringGrid4"), false});
+
+  // The sample grid is never auto-sized: it may hold tens of thousands of rows.
+  sampleView_->horizontalHeader()->setDefaultSectionSize(kSampleColumnWidth);
+  sampleView_->setColumnWidth(1, kSampleTimeColumnWidth);
+  for (QTableView* v : {headerView_, trailerView_}) v->setFixedHeight(oneRowGridHeight(*v));
+  autoSizeColumns(*tripView_);
+  autoSizeColumns(*headerView_);
+  autoSizeColumns(*trailerView_);
+
+  // Trip grid on the left; header, trailer and samples of its selected trip on the right.
+  auto* details = new QWidget(this);
+  auto* detailLayout = new QVBoxLayout(details);
+  detailLayout->setContentsMargins(0, 0, 0, 0);
+  detailLayout->addWidget(headerView_);
+  detailLayout->addWidget(trailerView_);
+  detailLayout->addWidget(sampleView_, 1);
+  auto* splitter = new QSplitter(Qt::Horizontal, this);
+  splitter->addWidget(tripView_);
+  splitter->addWidget(details);
+  splitter->setStretchFactor(0, 0);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({260, 640});
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+
+  connect(tripView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) { onTripCurrentChanged(current); });
+  // A click on the cell that is already current selects it again and rebuilds the details.
+  connect(tripView_, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+    if (index == selectedByPress_) {
+      selectedByPress_ = QPersistentModelIndex();  // this press made the selection, already shown
+      return;
+    }
+    if (index.isValid() && index == tripView_->currentIndex()) showTripOfRow(index.row());
+  });
+}
+
+GridPanel::~GridPanel() = default;
+
+void GridPanel::setTripSource(TripSource source) { source_ = std::move(source); }
+
+void GridPanel::tripGridStart() {
+  // A fill left open by a conversion that ended early is replaced.
+  pendingRows_.clear();
+  if (!filling_) {
+    filling_ = true;
+    tripView_->setUpdatesEnabled(false);
+  }
+}
+
+void GridPanel::tripGridRow(const TripRow& row) {
+  if (row.generation < generation_) return;  // written for trips already released
+  if (row.generation > generation_) tripsReleased(row.generation);
+  if (!filling_) tripGridStart();  // the panel was shown after the conversion began
+  pendingRows_.push_back(row);
+}
+
+void GridPanel::tripGridFinish(int /*tripCount*/) {
+  if (!filling_) tripGridStart();
+  endTripGridFill();
+}
+
+void GridPanel::endTripGridFill() {
+  std::vector<TripRow> rows;
+  rows.swap(pendingRows_);
+  // In the order of their numbers; a row written twice keeps its last texts.
+  std::stable_sort(rows.begin(), rows.end(), [](const TripRow& a, const TripRow& b) { return a.number < b.number; });
+  std::vector<TripRow> unique;
+  unique.reserve(rows.size());
+  for (auto& r : rows) {
+    if (!unique.empty() && unique.back().number == r.number)
+      unique.back() = std::move(r);
+    else
+      unique.push_back(std::move(r));
+  }
+  tripModel_->setRows(std::move(unique));
+  autoSizeColumns(*tripView_);
+  filling_ = false;
+  tripView_->setUpdatesEnabled(true);
+}
+
+void GridPanel::tripsReleased(quint64 newGeneration) {
+  if (newGeneration <= generation_) return;
+  generation_ = newGeneration;
+  std::erase_if(pendingRows_, [&](const TripRow& r) { return r.generation < generation_; });
+  const bool stale = std::any_of(tripModel_->rows().begin(), tripModel_->rows().end(),
+                                 [&](const TripRow& r) { return r.generation < generation_; });
+  if (stale) tripModel_->clear();
+}
+
+void GridPanel::setBatchRunning(bool running) {
+  batchRunning_ = running;
+  if (!running && filling_) endTripGridFill();  // the conversion never finished its fill
+}
+
+void GridPanel::onTripCurrentChanged(const QModelIndex& current) {
+  // Within a mouse press, the pressed() that follows belongs to this selection.
+  selectedByPress_ = QGuiApplication::mouseButtons() != Qt::NoButton ? QPersistentModelIndex(current)
+                                                                     : QPersistentModelIndex();
+  if (current.isValid()) showTripOfRow(current.row());
+}
+
+void GridPanel::showTripOfRow(int row) {
+  if (batchRunning_ || filling_ || !source_) return;
+  const TripRow* tripRow = tripModel_->rowAt(row);
+  if (!tripRow || tripRow->generation != generation_) return;
+  tstTrip* trip = source_(tripRow->tripIndex, tripRow->generation);
+  if (!trip) return;
+
+  // The trailer grid counts a Dist_Percent of 0 as 1000 and keeps it so in the trip.
+  if (trip->Dist_Percent() == 0) le::put_u16(trip->header, hdr::Dist_Percent, kDistPercentForZero);
+  auto snapshot = std::make_shared<const tstTrip>(*trip);
+
+  headerModel_->setTrip(snapshot);
+  autoSizeColumns(*headerView_);
+  trailerModel_->setTrip(snapshot);
+  autoSizeColumns(*trailerView_);
+  sampleModel_->setTrip(std::move(snapshot));
+  emit selectionFilled();
+}
+
+bool GridPanel::saveSamplesCsv(const QString& chosenName, QString* error) const {
+  return writeCsvFile(chosenName,
+                      csvBytes(*sampleModel_, sampleView_->verticalHeader(), sampleView_->horizontalHeader()), error);
+}
+
+}  // namespace vorn::grids

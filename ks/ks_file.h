@@ -1,0 +1,45 @@
+#pragma once
+// KS file names, the tree of result folders, and writing a KS file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "dtg/date_time.h"
+#include "ks/ks_record.h"
+
+namespace vorn::ks {
+
+// Where a converted trip goes: "정상", or one fault folder below "Error".
+enum class ResultFolder {
+  Normal,
+  ShorterThanTenMinutes,
+  NoSpeed,
+  DailyDistanceZero,
+  DailyDistanceNegative,
+  TotalDistanceZero,
+  TotalDistanceNegative,
+};
+inline constexpr int kResultFolderCount = 7;
+
+// The folder's name as the system shows it, UTF-8, with "\" between "Error"
+// and the fault folder: "정상", "Error\이상_10분미만", ...
+std::string_view resultFolderName(ResultFolder folder);
+
+// The folder below the KS output folder. "Error" is a real folder holding
+// the fault folders on every platform.
+std::filesystem::path resultFolderPath(const std::filesystem::path& ksOutputFolder, ResultFolder folder);
+
+// start date "yyyymmdd" + "-" + plate (header bytes 39..50, decoded from
+// CP949) + "-S-%02u-" of the day-sequence number + driver-code tail (header
+// bytes 72..78) + ".txt". UTF-8.
+std::string ksFileName(DateTime tripStart, const HeaderBuffer& header, std::uint32_t daySequence);
+
+// Writes `ksText` (CP949 bytes) followed by CR LF as `fileName` (UTF-8) into
+// `folder`, creating the folder with its parents when missing. The bytes go
+// to a temporary file beside the target which is then renamed over it, so
+// the target is either the complete new file or left as it was. Throws
+// IoError naming the target path and the system's reason.
+void writeKsFile(const std::filesystem::path& folder, std::string_view fileName, std::string_view ksText);
+
+}  // namespace vorn::ks

@@ -1,0 +1,139 @@
+#include "ks/ks_record.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vorn::ks {
+namespace {
+
+// "0000" "0001" ... "9999": four digits are written with one load and one
+// store; three or two digits are the tail of an entry.
+constexpr std::array<char, 40000> makeFourDigits() {
+  std::array<char, 40000> t{};
+  for (int i = 0; i < 10000; ++i) {
+    t[4 * i] = static_cast<char>('0' + i / 1000);
+    t[4 * i + 1] = static_cast<char>('0' + i / 100 % 10);
+    t[4 * i + 2] = static_cast<char>('0' + i / 10 % 10);
+    t[4 * i + 3] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}
+constexpr std::array<char, 40000> kFourDigits = makeFourDigits();
+
+inline void put4(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v], 4); }  // v < 10000
+inline void put3(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v + 1], 3); }  // v < 1000
+inline void put2(char* p, std::uint32_t v) { std::memcpy(p, &kFourDigits[4 * v + 2], 2); }  // v < 100
+inline void put7(char* p, std::uint32_t v) {  // v < 10^7
+  put3(p, v / 10000);
+  put4(p + 3, v % 10000);
+}
+inline void put9(char* p, std::uint32_t v) {  // v < 10^9
+  const std::uint32_t high = v / 10000;
+  p[0] = static_cast<char>('0' + high / 10000);
+  put4(p + 1, high % 10000);
+  put4(p + 5, v % 10000);
+}
+
+// v modulo m, without the division in the usual case of v already below m.
+inline std::uint32_t below(std::uint32_t v, std::uint32_t m) { return v < m ? v : v % m; }
+
+}  // namespace
+
+void RecordFormatter::Coordinate::put(char* p, std::uint32_t v) {
+  // A position moves by a few units a second: the five leading digits
+  // mostly stay, and only the last four are looked up.
+  if (v - base_ >= 10000u) {
+    base_ = v - v % 10000u;
+    put9(leading_.data(), base_);
+  }
+  std::memcpy(p, leading_.data(), 5);
+  put4(p + 5, v - base_);
+}
+
+HeaderBuffer prepareHeaderBuffer() {
+  HeaderBuffer b;
+  b.fill('#');
+  constexpr std::string_view kModel = "QMX-720VR";
+  static_assert(khdr::ModelName + 9 == khdr::Car_VIN);
+  std::memcpy(b.data() + khdr::ModelName, kModel.data(), kModel.size());
+  return b;
+}
+
+std::string_view statusCode(std::uint16_t status) {
+  static constexpr std::string_view kCodes[10] = {"11", "12", "13", "14", "21", "22", "31", "32", "41", "99"};
+  const unsigned bits = status & 0x3FFu;  // bits 10..15 play no part
+  return bits == 0 ? std::string_view("00") : kCodes[std::countr_zero(bits)];
+}
+
+void formatAcceleration(std::int16_t raw, char* out) {
+  // The printed value is (raw x 0.1) x 1.08 rounded to tenths, that is
+  // raw x 108 / 100 rounded. raw x 108 is a multiple of 4, so its last two
+  // digits are never 50: no value lies on or within 0.02 tenths of a tie,
+  // far more than the error of the double product, and rounding the exact
+  // quotient gives what printf gives for the double.
+  const std::int32_t scaled = static_cast<std::int32_t>(raw) * 108;
+  const bool negative = raw < 0;
+  std::int32_t tenths = ((negative ? -scaled : scaled) + 50) / 100;
+  if (tenths > 9999) tenths = 9999;  // wider than "+999.9": held at the edge
+  const char* digits = &kFourDigits[4 * static_cast<std::uint32_t>(tenths)];
+  out[0] = negative ? '-' : '+';
+  std::memcpy(out + 1, digits, 3);
+  out[4] = '.';
+  out[5] = digits[3];
+}
+
+void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
+  // The whole km change about once a minute: their text is kept.
+  const std::int64_t daily = truncatedKm(dailyKm);
+  const std::int64_t total = truncatedKm(totalKm);
+  if (daily != shownDailyKm_ || total != shownTotalKm_ || !distancesShown_) {
+    put4(distanceText_.data(), static_cast<std::uint32_t>(fieldModulo(daily, 10000)));
+    put7(distanceText_.data() + 4, static_cast<std::uint32_t>(fieldModulo(total, 10000000)));
+    shownDailyKm_ = daily;
+    shownTotalKm_ = total;
+    distancesShown_ = true;
+  }
+  std::memcpy(p, distanceText_.data(), 11);
+
+  // The date part changes once a day: it is printed again only then.
+  if (time.centis < dayStart_ || time.centis >= dayStart_ + kCentisPerDay) {
+    const std::int64_t day = dayNumber(time);
+    int y, m, d;
+    civilFromDays(day, y, m, d);
+    put2(dateText_.data(), static_cast<std::uint32_t>(((y % 100) + 100) % 100));
+    put4(dateText_.data() + 2, static_cast<std::uint32_t>(m * 100 + d));
+    dayStart_ = day * kCentisPerDay;
+  }
+  std::memcpy(p + 11, dateText_.data(), 6);
+  const auto secondOfDay = static_cast<std::uint32_t>((time.centis - dayStart_) / kCentisPerSecond);
+  const std::uint32_t minuteOfDay = secondOfDay / 60;
+  if (minuteOfDay != shownMinute_) {
+    put4(minuteText_.data(), minuteOfDay / 60 * 100 + minuteOfDay % 60);
+    shownMinute_ = minuteOfDay;
+  }
+  std::memcpy(p + 17, minuteText_.data(), 4);
+  put2(p + 21, secondOfDay - minuteOfDay * 60);
+  p[23] = '0';
+  p[24] = '0';
+
+  const le::Bytes b = s.bytes;
+  put3(p + 25, b[smp::Speed]);
+  put4(p + 28, below(le::u16(b, smp::RPM), 10000u));
+  p[32] = static_cast<char>('0' + (b[smp::Signal] & 1u));
+  longitude_.put(p + 33, below(le::u32(b, smp::Longitude), 1000000000u));
+  latitude_.put(p + 42, below(le::u32(b, smp::Latitude), 1000000000u));
+  put3(p + 51, below(le::u16(b, smp::Azimuth), 1000u));
+  formatAcceleration(le::i16(b, smp::G_X), p + 54);
+  formatAcceleration(le::i16(b, smp::G_Y), p + 60);
+  std::memcpy(p + 66, statusCode(le::u16(b, smp::Status)).data(), 2);
+}
+
+std::string formatRecord(const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {
+  std::string out;
+  RecordFormatter().append(out, sample, time, dailyKm, totalKm);
+  return out;
+}
+
+}  // namespace vorn::ks

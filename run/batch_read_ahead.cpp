@@ -1,0 +1,78 @@
+// The batch loop on two threads: while the trips of one file are converted,
+// the next file is read into a trip list of its own. Conversion, and with it
+// every KS file, the result log and the on-screen log, stays on the calling
+// thread in file order, so the output is the same as the one-thread loop's.
+#include <algorithm>
+#include <future>
+#include <system_error>
+
+#include "dtg/dtg_reader.h"
+#include "dtg/utf8_path.h"
+#include "run/batch.h"
+
+namespace vorn {
+
+namespace {
+
+// The reader's window on the second thread: it shows nothing.
+class NoWindow final : public WindowServices {};
+
+std::int64_t sizeOf(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  return ec ? 0 : static_cast<std::int64_t>(size);
+}
+
+// Reads one file into a trip list of its own; an error (the file cannot be
+// opened) waits in the future until the batch reaches that file.
+std::future<TripList> readAhead(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                                const Clock& clock) {
+  return std::async(std::launch::async, [file, ksOutputFolder, &clock] {
+    NoWindow window;
+    ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
+    screenLog.setKeepLines(false);
+    TripList trips;
+    readDtgFile(file, ksOutputFolder, trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
+    return trips;
+  });
+}
+
+}  // namespace
+
+void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
+                                           const std::filesystem::path& ksOutputFolder, ScopedProgress& progress) {
+  std::vector<std::int64_t> sizes;
+  for (const auto& f : files) sizes.push_back(sizeOf(f));
+  const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
+  // Two files' trips may be in memory together only when they fit beside the largest.
+  const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
+
+  std::future<TripList> next;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (window_.stopRequested()) {
+      stopped_ = true;
+      return;
+    }
+    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
+    ensureKsOutputFolder(ksOutputFolder);
+
+    // What the reader does for a file before its scan, on this thread.
+    window_.stopStatusTimer();
+    releaseTrips(trips_, window_);
+    window_.setStatus(StatusText::Analysing);
+    logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
+    if (!next.valid()) next = readAhead(files[i], ksOutputFolder, clock_);  // not read ahead: read it now
+    TripList read = next.get();  // an open error of this file surfaces here, in order
+    window_.applyReadingLayout();
+    window_.processEvents();
+    trips_.swap(read);
+
+    const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
+    if (overlap) next = readAhead(files[i + 1], ksOutputFolder, clock_);
+    converter_->convert(trips_, ksOutputFolder);
+    fileDone(i, files[i], progress);
+    window_.processEvents();
+  }
+}
+
+}  // namespace vorn

@@ -1,0 +1,79 @@
+// The batch loop: every file of the input file list through the reader, with
+// the trip converter as the reader's conversion step.
+#include "dtg/dtg_reader.h"
+#include "run/batch.h"
+
+namespace vorn {
+
+namespace {
+
+// A batch keeps its KS files apart (no name written twice) and keeps the
+// result log until its last file, so "결과.LOG" holds the whole batch.
+ConverterOptions batchConverterOptions() {
+  ConverterOptions options;
+  options.uniqueNamesAcrossCalls = true;
+  options.clearResultLogAfterSave = false;
+  return options;
+}
+
+}  // namespace
+
+BatchRunner::BatchRunner(TripList& trips, ActivityLogs logs, WindowServices& window, const Clock& clock)
+    : trips_(trips), logs_(logs), window_(window), clock_(clock) {
+  converter_.emplace(logs_, window_, clock_, batchConverterOptions());
+}
+
+BatchRunner::~BatchRunner() = default;
+
+void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
+                      BatchOrigin origin) {
+  // Names written and totals belong to one batch.
+  converter_.reset();
+  converter_.emplace(logs_, window_, clock_, batchConverterOptions());
+  filesDone_ = 0;
+  stopped_ = false;
+
+  ScopedProgress progress(window_, ProgressStep::Batch, static_cast<std::int64_t>(files.size()));
+  if (origin == BatchOrigin::Drop) window_.processEvents();
+
+  if (readAhead_)
+    convertFilesReadingAhead(files, ksOutputFolder, progress);
+  else
+    convertFiles(files, ksOutputFolder, origin, progress);
+
+  // The last save holds every finding of the batch; the next batch starts empty.
+  if (filesDone_ > 0) logs_.result.clear();
+  if (stopped_ || window_.stopRequested()) {
+    stopped_ = true;
+    return;
+  }
+  if (origin == BatchOrigin::Button) window_.processEvents();
+  window_.startStatusTimer();
+}
+
+void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
+                               const std::filesystem::path& ksOutputFolder, BatchOrigin origin,
+                               ScopedProgress& progress) {
+  const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
+    converter_->convert(trips, folder);
+  };
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (window_.stopRequested()) {
+      stopped_ = true;
+      return;
+    }
+    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
+    ensureKsOutputFolder(ksOutputFolder);
+    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
+    fileDone(i, files[i], progress);
+    if (origin == BatchOrigin::Drop) window_.processEvents();
+  }
+}
+
+void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress) {
+  filesDone_ = index + 1;
+  progress.set(static_cast<std::int64_t>(filesDone_));
+  if (hooks_.fileDone) hooks_.fileDone(index, file, trips_);
+}
+
+}  // namespace vorn

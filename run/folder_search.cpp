@@ -1,0 +1,126 @@
+// The folder search of a batch and the input file list of a drop.
+//
+// Entries are taken in name order (byte order of their UTF-8 names), not in
+// the order the file system lists them: day-sequence numbers and the result
+// log follow the file order, and a batch must give the same files on every
+// machine. Links to folders are followed like folders, but each real folder is
+// searched once per search, so a link back into its own tree ends.
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "dtg/utf8_path.h"
+#include "run/batch.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What makes two paths the same real folder.
+#if defined(_WIN32)
+using FolderKey = fs::path;
+bool folderKey(const fs::path& folder, FolderKey& key, std::error_code& ec) {
+  key = fs::canonical(folder, ec);
+  return !ec;
+}
+#else
+using FolderKey = std::pair<dev_t, ino_t>;
+bool folderKey(const fs::path& folder, FolderKey& key, std::error_code& ec) {
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) {
+    ec = std::error_code(errno, std::generic_category());
+    return false;
+  }
+  key = {st.st_dev, st.st_ino};
+  return true;
+}
+#endif
+
+struct Entry {
+  std::string name;  // UTF-8, the sort key
+  fs::path path;
+  bool isFolder;
+};
+
+class FolderSearch {
+ public:
+  FolderSearch(std::vector<fs::path>& files, std::vector<FolderSearchProblem>* problems)
+      : files_(files), problems_(problems) {}
+
+  void search(const fs::path& folder) {
+    std::error_code ec;
+    FolderKey key;
+    if (!folderKey(folder, key, ec)) return note(folder, ec);
+    if (!visited_.insert(key).second) return;
+
+    std::vector<Entry> entries;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return note(folder, ec);
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+      std::error_code typeEc;
+      // is_directory follows links: a link to a folder is searched like a folder.
+      const bool isFolder = it->is_directory(typeEc);
+      entries.push_back({pathUtf8(it->path().filename()), it->path(), isFolder});
+    }
+    if (ec) note(folder, ec);  // what was listed before the failure is still searched
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+
+    for (const Entry& e : entries) {
+      if (e.isFolder)
+        search(e.path);
+      else if (hasDtgExtension(e.path.filename()))
+        files_.push_back(e.path);
+    }
+  }
+
+ private:
+  void note(const fs::path& folder, std::error_code ec) {
+    if (problems_) problems_->push_back({folder, ec});
+  }
+
+  std::vector<fs::path>& files_;
+  std::vector<FolderSearchProblem>* problems_;
+  std::set<FolderKey> visited_;
+};
+
+}  // namespace
+
+bool hasDtgExtension(const fs::path& name) {
+  const std::string n = pathUtf8(name.filename());
+  const std::size_t dot = n.rfind('.');
+  if (dot == std::string::npos || n.size() - dot != 4) return false;
+  std::string ext = n.substr(dot);
+  for (char& c : ext)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return ext == ".dtg";
+}
+
+void searchFolder(const fs::path& folder, std::vector<fs::path>& files, std::vector<FolderSearchProblem>* problems) {
+  FolderSearch(files, problems).search(folder);
+}
+
+void searchFolder(const fs::path& folder, std::vector<fs::path>& files) { searchFolder(folder, files, nullptr); }
+
+std::vector<fs::path> collectDroppedItems(const std::vector<fs::path>& items, std::vector<FolderSearchProblem>* problems) {
+  std::vector<fs::path> files;
+  for (const fs::path& item : items) {
+    std::error_code ec;
+    if (fs::is_directory(item, ec))
+      searchFolder(item, files, problems);
+    else
+      files.push_back(item);
+  }
+  return files;
+}
+
+std::vector<fs::path> collectDroppedItems(const std::vector<fs::path>& items) {
+  return collectDroppedItems(items, nullptr);
+}
+
+}  // namespace vorn

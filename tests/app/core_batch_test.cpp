@@ -1,0 +1,259 @@
+// The window with the core's real batch: generated recordings dropped or
+// picked, the KS output folder where the answers put it, the grids filled,
+// exports written, errors shown, and a close in the middle of a batch.
+#include <QAbstractButton>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/fake_dialogs.h"
+#include "app/form_dfa.h"
+#include "dtg/utf8_path.h"
+#include "grids/grid_panel.h"
+#include "grids/detail_grid_models.h"
+#include "grids/trip_grid_model.h"
+#include "tools/dtg_generator.h"
+
+using namespace vorn::app;
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+void quietMaskWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QStringLiteral("does not support setting window masks"))) return;
+  if (previousHandler) previousHandler(type, context, text);
+}
+
+const QString kKs = QStringLiteral("국토부파일");
+
+// Every file below `folder`, relative to it, sorted.
+QStringList filesBelow(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
+}
+
+// Forwards to the window's services and closes the window (as the "X"
+// button would) when the first file's conversion is complete.
+class CloseAfterFirstFile final : public vorn::WindowServices {
+ public:
+  CloseAfterFirstFile(vorn::WindowServices& inner, QWidget* window) : w_(inner), window_(window) {}
+  void setStatus(vorn::StatusText t) override { w_.setStatus(t); }
+  ProgressId createProgress(vorn::ProgressStep s, std::int64_t m) override { return w_.createProgress(s, m); }
+  void setProgress(ProgressId id, std::int64_t p) override { w_.setProgress(id, p); }
+  void destroyProgress(ProgressId id) override { w_.destroyProgress(id); }
+  void applyReleaseHeight() override { w_.applyReleaseHeight(); }
+  void applyReadingLayout() override { w_.applyReadingLayout(); }
+  void applyCompletionLayout() override {
+    w_.applyCompletionLayout();
+    QMetaObject::invokeMethod(window_, [w = window_] { w->close(); }, Qt::BlockingQueuedConnection);
+  }
+  void stopStatusTimer() override { w_.stopStatusTimer(); }
+  void startStatusTimer() override { w_.startStatusTimer(); }
+  bool gridPanelShown() const override { return w_.gridPanelShown(); }
+  void tripGridStart() override { w_.tripGridStart(); }
+  void tripGridRow(const vorn::tstTrip& t, int i) override { w_.tripGridRow(t, i); }
+  void tripGridFinish(int n) override { w_.tripGridFinish(n); }
+  bool stopRequested() const override { return w_.stopRequested(); }
+
+ private:
+  vorn::WindowServices& w_;
+  QWidget* window_;
+};
+
+}  // namespace
+
+class CoreBatchTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir settingsDir_;
+  std::unique_ptr<QTemporaryDir> dir_;
+  DialogScript script_;
+  std::unique_ptr<TForm_DFA> form_;
+
+  QString path(const QString& relative) const { return dir_->filePath(relative); }
+
+  void generate(const QString& relative, std::uint64_t seed, int trips = 3) {
+    QDir().mkpath(QFileInfo(path(relative)).path());
+    vorn::gen::GeneratorOptions options;
+    options.seed = seed;
+    options.trips = trips;
+    options.shortTripShare = 0;
+    options.longTripShare = 0;
+    options.normalMinutesMin = 11;
+    options.normalMinutesMax = 14;
+    vorn::gen::writeFile(vorn::utf8Path(path(relative).toStdString()), vorn::gen::generateDtgFile(options));
+  }
+
+  void drop(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &enter);
+    QDropEvent dropEvent(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &dropEvent);
+  }
+  void waitForBatch(const std::function<void()>& start) {
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    start();
+    QVERIFY(finished.wait(60000));
+  }
+  QAbstractButton* button(const char* name) {
+    return form_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+  }
+
+ private slots:
+  void initTestCase() {
+    previousHandler = qInstallMessageHandler(quietMaskWarnings);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    script_ = DialogScript{};
+    form_ = std::make_unique<TForm_DFA>(std::make_unique<FakeDialogs>(script_));
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    form_.reset();
+    dir_.reset();
+  }
+
+  void droppedFolderConvertsBesideItself() {
+    generate("data/in/a.dtg", 1);
+    generate("data/in/sub/b.DTG", 2);
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("data/in")}); });
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    const QString ks = path("data/" + kKs);
+    const QStringList written = filesBelow(ks);
+    QVERIFY(written.contains(QStringLiteral("결과.LOG")));
+    QVERIFY(written.filter(QRegularExpression(QStringLiteral("^정상/.*\\.txt$"))).size() >= 2);
+    QCOMPARE(form_->size(), QSize(395, 221));
+    QCOMPARE(form_->progressBarCount(), 0);
+    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QVERIFY(log.contains(QStringLiteral("파일 읽는중...")));
+    QVERIFY(log.contains(QStringLiteral(" 파일 생성 완료")));
+    QCOMPARE(log.count(QStringLiteral(" 전체 작업 완료")), 2);
+  }
+
+  void droppedFolderWithoutRecordingsStillGetsItsOutputFolder() {
+    QDir().mkpath(path("empty/in"));
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("empty/in")}); });
+    QVERIFY(QFileInfo(path("empty/" + kKs)).isDir());
+    QVERIFY(filesBelow(path("empty/" + kKs)).isEmpty());  // no file read, no "결과.LOG"
+  }
+
+  void buttonBatchPutsTheFilesWhereTheAnswersSay_data() {
+    QTest::addColumn<int>("question");
+    QTest::addColumn<bool>("chooseOutput");
+    QTest::addColumn<QString>("expectedKs");
+    QTest::newRow("no: beside the input folder") << kNo << false << QString("data/" + kKs);
+    QTest::newRow("yes and a folder: inside it") << kYes << true << QString("out/" + kKs);
+    QTest::newRow("yes, cancelled: beside the input folder") << kYes << false << QString("data/" + kKs);
+  }
+  void buttonBatchPutsTheFilesWhereTheAnswersSay() {
+    QFETCH(int, question);
+    QFETCH(bool, chooseOutput);
+    QFETCH(QString, expectedKs);
+    generate("data/in/a.dtg", 3);
+    QDir().mkpath(path("out"));
+    script_.folders.push_back(path("data/in"));
+    script_.questions.push_back(question);
+    if (question == kYes) script_.folders.push_back(chooseOutput ? std::optional<QString>(path("out")) : std::nullopt);
+    waitForBatch([&] { button("AdvSmoothButton1")->click(); });
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(filesBelow(path(expectedKs)).contains(QStringLiteral("결과.LOG")));
+    QCOMPARE(QDir(path("data")).exists(kKs), expectedKs.startsWith("data"));
+    QCOMPARE(QDir(path("out")).exists(kKs), expectedKs.startsWith("out"));
+  }
+
+  void anErrorIsShownWithItsPath() {
+    generate("bad/a.dtg", 4);
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("bad/a.dtg"), path("bad/gone.dtg"), path("bad/a.dtg")}); });
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("gone.dtg")), qPrintable(script_.errors[0]));
+    QCOMPARE(form_->progressBarCount(), 0);
+    QVERIFY(button("AdvSmoothButton1")->isEnabled());
+    QCOMPARE(form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().count(" 전체 작업 완료"), 1);
+  }
+
+  void gridsShowTheLastFileAndExportIt() {
+    generate("g/a.dtg", 5, 2);
+    generate("g/b.dtg", 6, 4);
+    auto* edit = form_->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QTest::keyClicks(edit, QStringLiteral("mozgelti"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    button("AdvSmoothButton3")->click();  // Grid Show
+    button("AdvSmoothButton4")->click();  // Log Window Show
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("g/a.dtg"), path("g/b.dtg")}); });
+    QCOMPARE(form_->size(), QSize(950, 770));
+
+    vorn::GridPanel* grids = form_->gridPanel();
+    QCOMPARE(grids->tripModel()->rows().size(), std::size_t(4));  // the last file's trips
+    QSignalSpy filled(grids, &vorn::GridPanel::selectionFilled);
+    QTableView* trips = grids->tripView();
+    trips->setCurrentIndex(trips->model()->index(1, 1));
+    grids->showTripOfRow(1);
+    QVERIFY(filled.count() >= 1);
+    QVERIFY(grids->sampleModel()->rowCount() > 600);
+
+    script_.saveNames.push_back(path("export/trip"));
+    QDir().mkpath(path("export"));
+    button("ASB_SDS")->click();
+    QVERIFY(QFileInfo(path("export/trip.csv")).size() > 0);
+    script_.saveNames.push_back(path("export/log"));
+    button("AdvSmoothButton5")->click();
+    QVERIFY(QFileInfo(path("export/log.txt")).size() > 0);
+    QVERIFY(script_.errors.isEmpty());
+
+    script_.saveNames.push_back(path("missing/folder/log"));
+    button("AdvSmoothButton5")->click();
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY(script_.errors[0].contains(QStringLiteral("missing/folder/log.txt")));
+    script_.saveNames.push_back(std::nullopt);  // cancelled: nothing written
+    button("ASB_SDS")->click();
+    QCOMPARE(filesBelow(path("export")), (QStringList{"log.txt", "trip.csv"}));
+  }
+
+  void closingDuringABatchEndsItAndKeepsTheResultLog() {
+    generate("c/in/a.dtg", 7);
+    generate("c/in/b.dtg", 8);
+    generate("c/in/c.dtg", 9);
+    form_.reset();
+    std::unique_ptr<CloseAfterFirstFile> closer;
+    form_ = std::make_unique<TForm_DFA>(
+        std::make_unique<FakeDialogs>(script_),
+        [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::WindowServices& w,
+            const vorn::Clock& clock) {
+          CloseAfterFirstFile services(w, form_.get());
+          return runCoreBatch(plan, trips, logs, services, clock);
+        });
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("c/in")}); });
+    QTRY_VERIFY(!form_->isVisible());
+    const QString ks = path("c/" + kKs);
+    QVERIFY(QFileInfo(ks + "/결과.LOG").exists());
+    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QCOMPARE(log.count(QStringLiteral("파일 읽는중...")), 1);  // b and c were never read
+  }
+};
+
+QTEST_MAIN(CoreBatchTest)
+#include "core_batch_test.moc"

@@ -1,0 +1,56 @@
+#pragma once
+// Dialogs answered from queues that a test fills beforehand; every question
+// asked is recorded, so a test can check which dialogs a batch showed.
+#include <deque>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "app/dialogs.h"
+
+namespace vorn::app {
+
+struct DialogScript {
+  std::deque<std::optional<QString>> folders;  // FolderDialog1 / FolderDialog2 answers, nothing = cancel
+  std::deque<int> questions;                   // results of the output-folder question
+  std::deque<std::optional<QString>> saveNames;
+  QStringList asked;                           // "folder1", "folder2", "question", "save"
+  QStringList errors;
+};
+
+class FakeDialogs final : public Dialogs {
+ public:
+  explicit FakeDialogs(DialogScript& script) : s_(script) {}
+
+  std::optional<QString> chooseFolder(QWidget*, FolderDialog which) override {
+    s_.asked << (which == FolderDialog::Input ? QStringLiteral("folder1") : QStringLiteral("folder2"));
+    return takeName(s_.folders);
+  }
+  int askOutputFolderQuestion(QWidget*) override {
+    s_.asked << QStringLiteral("question");
+    if (s_.questions.empty()) return 0;  // an unexpected question is closed
+    const int answer = s_.questions.front();
+    s_.questions.pop_front();
+    return answer;
+  }
+  std::optional<QString> chooseSaveName(QWidget*) override {
+    s_.asked << QStringLiteral("save");
+    return takeName(s_.saveNames);
+  }
+  void showError(QWidget*, const QString& text) override { s_.errors << text; }
+
+ private:
+  static std::optional<QString> takeName(std::deque<std::optional<QString>>& queue) {
+    if (queue.empty() || !queue.front()) {  // an unexpected dialog is cancelled
+      if (!queue.empty()) queue.pop_front();
+      return std::nullopt;
+    }
+    const QString name = *queue.front();
+    queue.pop_front();
+    return name;
+  }
+  DialogScript& s_;
+};
+
+}  // namespace vorn::app

@@ -1,0 +1,547 @@
+// The main window driven as the operator would: by object name, keys,
+// clicks and synthesised drops, with dialogs answered from a script and a
+// scripted batch on the worker.
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/access_code.h"
+#include "app/form_dfa.h"
+#include "app/smooth_widgets.h"
+#include "app/status_caption.h"
+#include "app/fake_dialogs.h"
+#include "app/scripted_batch.h"
+
+using namespace vorn::app;
+using vorn::StatusText;
+
+namespace {
+
+// Records every size the window takes.
+class SizeRecorder : public QObject {
+ public:
+  explicit SizeRecorder(QWidget* w) { w->installEventFilter(this); }
+  QList<QSize> sizes;
+  QList<int> heights() const {
+    QList<int> h;
+    for (const QSize& s : sizes) h << s.height();
+    return h;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Resize) sizes << static_cast<QResizeEvent*>(e)->size();
+    return false;
+  }
+};
+
+QString captionOf(StatusText t) { return statusCaptionHtml(statusLines(t)); }
+
+// The offscreen platform keeps the mask on the widget but cannot apply it,
+// and says so on every size change.
+QtMessageHandler previousHandler = nullptr;
+void quietMaskWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QStringLiteral("does not support setting window masks"))) return;
+  if (previousHandler) previousHandler(type, context, text);
+}
+
+}  // namespace
+
+class FormDfaTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir settingsDir_;
+  DialogScript script_;
+  ScriptedBatch batch_;
+  std::unique_ptr<TForm_DFA> form_;
+
+  template <class T = QWidget>
+  T* find(const char* name) {
+    T* w = form_->findChild<T*>(QString::fromLatin1(name));
+    if (!w) qFatal("no component %s", name);
+    return w;
+  }
+  QAbstractButton* button(const char* name) { return find<QAbstractButton>(name); }
+
+  void typeCodeAndEnter(const QString& text) {
+    auto* edit = find<QLineEdit>("Edit1");
+    edit->clear();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  }
+  void openDiagnosticMode() {
+    typeCodeAndEnter(QStringLiteral("mozgelti"));
+    QVERIFY(form_->diagnosticModeOpen());
+  }
+  void drop(const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+    QMimeData mime;
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &enter);
+    QDropEvent dropEvent(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &dropEvent);
+  }
+  // Drops the paths, answers "아니요", and waits for the batch to end.
+  void dropBatchAndWait(const QStringList& paths) {
+    script_.questions.push_back(kNo);
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    drop(paths);
+    QVERIFY(finished.wait(10000));
+  }
+
+ private slots:
+  void initTestCase() {
+    previousHandler = qInstallMessageHandler(quietMaskWarnings);
+    QVERIFY(settingsDir_.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+
+  void init() {
+    script_ = DialogScript{};
+    batch_.reset();
+    form_ = std::make_unique<TForm_DFA>(std::make_unique<FakeDialogs>(script_), batch_.function());
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  void cleanup() {
+    batch_.release();
+    if (form_->batchRunning()) QTRY_VERIFY_WITH_TIMEOUT(!form_->batchRunning(), 10000);
+    form_.reset();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
+              QString::fromUtf8(kSettingsApplication))
+        .clear();
+  }
+
+  void startsCompactCentredAndRounded() {
+    QCOMPARE(form_->objectName(), QStringLiteral("Form_DFA"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral("VORN 파일 변환기"));
+    QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(form_->size(), QSize(395, 221));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize work = screen->availableGeometry().size();
+    QCOMPARE(form_->pos(), screen->geometry().topLeft() +
+                               QPoint((work.width() - 395) / 2, (work.height() - 221) / 2));
+    QCOMPARE(form_->mask().boundingRect(), QRect(0, 0, 395, 221));
+    QVERIFY(!form_->mask().contains(QPoint(0, 0)));
+    QVERIFY(!form_->mask().contains(QPoint(394, 220)));
+    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QVERIFY(!find<QTimer>("Timer1")->isActive());
+    QCOMPARE(find<QTimer>("Timer1")->interval(), 5000);
+  }
+
+  void componentsSitWhereDesigned() {
+    QCOMPARE(find("AdvSmoothPanel1")->geometry(), QRect(3, 3, 389, 215));
+    QCOMPARE(find("AdvSmoothExpanderPanel1")->geometry(), QRect(3, 30, 383, 183));
+    QCOMPARE(find("AdvSmoothButton1")->geometry(), QRect(28, 18, 313, 25));
+    QCOMPARE(find("AdvSmoothButton2")->geometry(), QRect(360, 3, 22, 21));
+    QCOMPARE(button("AdvSmoothButton2")->text(), QStringLiteral("X"));
+    QCOMPARE(button("AdvSmoothButton1")->text(), QStringLiteral("데이터 불러오기"));
+    QCOMPARE(find("Edit1")->geometry(), QRect(877, 108, 24, 21));
+    QCOMPARE(find("ListBox1")->geometry(), QRect(971, 49, 69, 97));
+    QCOMPARE(find<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Memo2"));
+    for (const char* hidden : {"ASB_SDS", "AdvSmoothButton3", "AdvSmoothButton4", "AdvSmoothButton5",
+                               "AdvSmoothPanel_Grid", "AdvSmoothExpanderPanel7"})
+      QVERIFY2(!find(hidden)->isVisible(), hidden);
+    QVERIFY(find("Edit1")->isVisible());  // visible as a widget, but outside the top panel's area
+    QVERIFY(!find("AdvSmoothExpanderPanel1")->rect().intersects(find("Edit1")->geometry()));
+    auto* memo1 = find<QPlainTextEdit>("Memo1");
+    QCOMPARE(memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo1->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(memo1->palette().color(QPalette::Text), QColor(Qt::white));
+  }
+
+  void tabGoesToTheHiddenAccessCodeBoxFirst() {
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), find("AdvSmoothButton1"));
+    const char* cycle[] = {"Edit1", "ListBox1", "Memo2", "AdvSmoothButton2", "AdvSmoothButton1"};
+    for (const char* next : cycle) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
+    }
+  }
+
+  void accessCodeOpensTheDiagnosticModeOnlyWhenExact_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("exact") << "mozgelti" << true;
+    QTest::newRow("one upper-case letter") << "Mozgelti" << false;
+    QTest::newRow("trailing blank") << "mozgelti " << false;
+    QTest::newRow("leading blank") << " mozgelti" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("prefix") << "mozgelt" << false;
+  }
+  void accessCodeOpensTheDiagnosticModeOnlyWhenExact() {
+    QFETCH(QString, typed);
+    QFETCH(bool, opens);
+    typeCodeAndEnter(typed);
+    QCOMPARE(form_->diagnosticModeOpen(), opens);
+    if (!opens) {
+      QCOMPARE(form_->size(), QSize(395, 221));
+      QVERIFY(!find("AdvSmoothButton3")->isVisible());
+      QCOMPARE(find<QLineEdit>("Edit1")->text(), typed);  // the typed text stays
+      typeCodeAndEnter(QStringLiteral("mozgelti"));       // and the operator may try again at once
+      QVERIFY(form_->diagnosticModeOpen());
+    }
+    QCOMPARE(form_->size(), QSize(395, 223));
+    QVERIFY(find("AdvSmoothButton3")->isVisible());
+    QVERIFY(find("AdvSmoothButton4")->isVisible());
+    QVERIFY(!find("ASB_SDS")->isVisible());
+    QVERIFY(!find("AdvSmoothButton5")->isVisible());
+    QVERIFY(!find("Edit1")->isVisible());
+    QCOMPARE(find("AdvSmoothButton1")->pos(), QPoint(41, 18));
+    QCOMPARE(form_->mask().boundingRect(), QRect(0, 0, 395, 223));
+  }
+
+  void onlyEnterOpensTheMode() {
+    auto* edit = find<QLineEdit>("Edit1");
+    QTest::keyClicks(edit, QStringLiteral("mozgelti"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(!form_->diagnosticModeOpen());
+    QTest::keyClick(edit, Qt::Key_Enter);  // the keypad's Enter is Enter too
+    QVERIFY(form_->diagnosticModeOpen());
+  }
+
+  void accessCodeComesFromTheSettings() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
+                       QString::fromUtf8(kSettingsApplication));
+    settings.setValue(QString::fromUtf8(kAccessCodeKey), QStringLiteral("Geheim7"));
+    settings.sync();
+    typeCodeAndEnter(QStringLiteral("mozgelti"));
+    QVERIFY(!form_->diagnosticModeOpen());
+    typeCodeAndEnter(QStringLiteral("Geheim7"));
+    QVERIFY(form_->diagnosticModeOpen());
+  }
+
+  void diagnosticTogglesFollowTheLayoutTable() {
+    openDiagnosticMode();
+    auto grid = [&] { button("AdvSmoothButton3")->click(); };
+    auto log = [&] { button("AdvSmoothButton4")->click(); };
+    auto* gridPanel = find("AdvSmoothPanel_Grid");
+    auto* logPanel = find("AdvSmoothExpanderPanel7");
+    auto* mainPanel = find("AdvSmoothPanel1");
+    auto checkButtons = [&] {
+      QCOMPARE(find("ASB_SDS")->isVisible(), gridPanel->isVisible());
+      QCOMPARE(find("AdvSmoothButton5")->isVisible(), logPanel->isVisible());
+      QCOMPARE(form_->mask().boundingRect(), form_->rect());
+      QCOMPARE(find("AdvSmoothButton2")->pos(), QPoint(360, 3));  // "X" never moves
+    };
+
+    grid();  // compact -> grid
+    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(form_->layout(), Layout::Grid);
+    QVERIFY(gridPanel->isVisible());
+    QCOMPARE(gridPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
+    checkButtons();
+    grid();  // grid -> compact: back to 223, not to 221
+    QCOMPARE(form_->size(), QSize(395, 223));
+    checkButtons();
+
+    log();  // compact -> log
+    QCOMPARE(form_->size(), QSize(395, 600));
+    QCOMPARE(logPanel->geometry().top(), 30 + 183 + 6);
+    QCOMPARE(logPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
+    checkButtons();
+    grid();  // log -> grid-and-log
+    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(logPanel->height(), 78);
+    QCOMPARE(logPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
+    QCOMPARE(gridPanel->geometry().top(), 30 + 183 + 6);
+    QCOMPARE(gridPanel->geometry().bottom(), logPanel->geometry().top() - 6 - 1);
+    checkButtons();
+    grid();  // grid-and-log -> log, the log panel filling the space again
+    QCOMPARE(form_->size(), QSize(395, 600));
+    QCOMPARE(logPanel->geometry().top(), 30 + 183 + 6);
+    checkButtons();
+    log();  // log -> compact
+    QCOMPARE(form_->size(), QSize(395, 223));
+    checkButtons();
+
+    grid();  // grid; "Log Window Show" twice keeps 950 x 770
+    log();
+    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(form_->layout(), Layout::GridAndLog);
+    QCOMPARE(logPanel->height(), 78);
+    checkButtons();
+    log();
+    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(form_->layout(), Layout::Grid);
+    QCOMPARE(gridPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
+    checkButtons();
+  }
+
+  void everyFilePassesThroughTheReleaseHeight_data() {
+    QTest::addColumn<QStringList>("toggles");
+    QTest::addColumn<QSize>("before");
+    QTest::addColumn<QList<QSize>>("perFile");
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("compact at start") << QStringList{} << QSize(395, 221)
+                                      << QList<QSize>{{395, 266}, {395, 221}} << QSize(395, 221);
+    QTest::newRow("compact, mode open") << QStringList{"open"} << QSize(395, 223)
+                                        << QList<QSize>{{395, 266}, {395, 221}} << QSize(395, 221);
+    QTest::newRow("log") << QStringList{"open", "log"} << QSize(395, 600)
+                         << QList<QSize>{{395, 266}, {395, 600}} << QSize(395, 600);
+    QTest::newRow("grid") << QStringList{"open", "grid"} << QSize(950, 770)
+                          << QList<QSize>{{950, 266}, {950, 770}} << QSize(950, 770);
+    QTest::newRow("grid and log") << QStringList{"open", "grid", "log"} << QSize(950, 770)
+                                  << QList<QSize>{{950, 266}, {950, 770}} << QSize(950, 770);
+  }
+  void everyFilePassesThroughTheReleaseHeight() {
+    QFETCH(QStringList, toggles);
+    QFETCH(QSize, before);
+    QFETCH(QList<QSize>, perFile);
+    QFETCH(QSize, after);
+    for (const QString& t : toggles) {
+      if (t == "open") openDiagnosticMode();
+      if (t == "grid") button("AdvSmoothButton3")->click();
+      if (t == "log") button("AdvSmoothButton4")->click();
+    }
+    const QPoint place = form_->pos();
+    QCOMPARE(form_->size(), before);
+    SizeRecorder recorder(form_.get());
+    dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
+    QList<QSize> expected;
+    for (int i = 0; i < 3; ++i) expected << perFile;
+    QCOMPARE(recorder.sizes, expected);
+    QCOMPARE(form_->size(), after);
+    QCOMPARE(form_->pos(), place);  // never placed again
+    QCOMPARE(form_->mask().boundingRect(), form_->rect());
+  }
+
+  void captionsFollowTheBatchAndResetAfterTheTimer() {
+    find<QTimer>("Timer1")->setInterval(150);
+    QList<StatusText> shown;
+    connect(form_.get(), &TForm_DFA::statusChanged, this, [&](StatusText t) { shown << t; });
+    dropBatchAndWait({"a.dtg", "b.dtg"});
+    const QList<StatusText> perFile = {StatusText::MemoryRelease, StatusText::Analysing, StatusText::Generating,
+                                       StatusText::Completion};
+    QCOMPARE(shown, perFile + perFile);
+    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Completion));
+    QVERIFY(find<QTimer>("Timer1")->isActive());
+    QTRY_COMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QVERIFY(!find<QTimer>("Timer1")->isActive());
+    QCOMPARE(shown.size(), 9);  // fired once
+  }
+
+  void timerStartDoesNotRestartAndStopCancels() {
+    auto* timer = find<QTimer>("Timer1");
+    timer->setInterval(300);
+    form_->setStatus(StatusText::Completion);
+    form_->startStatusTimer();
+    QTest::qWait(200);
+    form_->startStatusTimer();  // still running: keeps its first start
+    QTRY_COMPARE_WITH_TIMEOUT(form_->statusCaptionHtml(), captionOf(StatusText::Waiting), 250);
+
+    form_->setStatus(StatusText::Completion);
+    form_->startStatusTimer();
+    form_->stopStatusTimer();
+    QTest::qWait(450);
+    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Completion));
+  }
+
+  void progressBarsStackAtTheBottomWhileTheBatchRuns() {
+    batch_.hold();
+    script_.questions.push_back(kNo);
+    drop({"a.dtg"});
+    QTRY_VERIFY(batch_.waitingAtFile());
+    QTRY_COMPARE(form_->progressBarCount(), 1);  // the batch's own bar
+    auto* mainPanel = find("AdvSmoothPanel1");
+    const auto bars = mainPanel->findChildren<QProgressBar*>();
+    QCOMPARE(bars.size(), 1);
+    QCOMPARE(bars[0]->geometry().bottom(), mainPanel->height() - 3 - 1);
+    QCOMPARE(bars[0]->width(), mainPanel->width() - 6);
+    batch_.release();
+    QTRY_VERIFY(!form_->batchRunning());
+    QCOMPARE(form_->progressBarCount(), 0);
+    QVERIFY(mainPanel->findChildren<QProgressBar*>().isEmpty());
+  }
+
+  void aSecondBatchIsRefusedWhileOneRuns() {
+    batch_.hold();
+    script_.questions.push_back(kNo);
+    drop({"a.dtg"});
+    QTRY_VERIFY(form_->batchRunning());
+    QVERIFY(!button("AdvSmoothButton1")->isEnabled());
+    form_->AdvSmoothButton1Click();  // even a click that slips through starts nothing
+    drop({"b.dtg"});
+    QCoreApplication::processEvents();
+    QVERIFY(form_->statusCaptionHtml().contains(QStringLiteral("다시 놓아")));
+    QCOMPARE(script_.asked, QStringList{"question"});  // no dialog for the refused ones
+    batch_.release();
+    QTRY_VERIFY(!form_->batchRunning());
+    QVERIFY(button("AdvSmoothButton1")->isEnabled());
+    QCOMPARE(batch_.plans.size(), std::size_t(1));
+    QCOMPARE(batch_.plans[0].droppedItems, std::vector<std::filesystem::path>{"a.dtg"});
+  }
+
+  void dropsOfFilesAndFoldersKeepTheirOrder() {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir("in");
+    const QString folder = dir.filePath("in"), file = dir.filePath("x.dtg");
+    script_.questions.push_back(kYes);
+    script_.folders.push_back(dir.filePath("out"));
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    drop({file, folder, file});
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(script_.asked, (QStringList{"question", "folder2"}));
+    QCOMPARE(batch_.plans.size(), std::size_t(1));
+    const BatchPlan& plan = batch_.plans[0];
+    QCOMPARE(plan.source, BatchPlan::Source::Drop);
+    QCOMPARE(plan.droppedItems, (std::vector<std::filesystem::path>{file.toStdString(), folder.toStdString(),
+                                                                      file.toStdString()}));
+    QCOMPARE(plan.answer, (OutputAnswer{true, dir.filePath("out").toStdString()}));
+  }
+
+  void dragsWithoutLocalFilesAreIgnored() {
+    QMimeData mime;
+    mime.setUrls({QUrl(QStringLiteral("https://example.org/a.dtg"))});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &enter);
+    QVERIFY(!enter.isAccepted());
+    QMimeData text;
+    text.setText(QStringLiteral("a.dtg"));
+    QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form_.get(), &dropEvent);
+    QTest::qWait(20);
+    QVERIFY(script_.asked.isEmpty());
+    QVERIFY(batch_.plans.empty());
+  }
+
+  void buttonBatchDialogs_data() {
+    QTest::addColumn<QList<std::optional<QString>>>("folders");
+    QTest::addColumn<QList<int>>("questions");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<std::optional<QString>>("input");
+    QTest::addColumn<OutputAnswer>("answer");
+    using F = QList<std::optional<QString>>;
+    QTest::newRow("input cancelled: empty batch") << F{std::nullopt} << QList<int>{} << QStringList{"folder1"}
+                                                  << std::optional<QString>() << OutputAnswer{};
+    QTest::newRow("no") << F{QString("/data/in")} << QList<int>{kNo} << QStringList{"folder1", "question"}
+                        << std::optional<QString>("/data/in") << OutputAnswer{};
+    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << QList<int>{2}
+                                                  << QStringList{"folder1", "question"}
+                                                  << std::optional<QString>("/data/in") << OutputAnswer{};
+    QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << QList<int>{kYes}
+                                      << QStringList{"folder1", "question", "folder2"}
+                                      << std::optional<QString>("/data/in") << OutputAnswer{true, "/out"};
+    QTest::newRow("yes, folder cancelled") << F{QString("/data/in"), std::nullopt} << QList<int>{kYes}
+                                           << QStringList{"folder1", "question", "folder2"}
+                                           << std::optional<QString>("/data/in") << OutputAnswer{true, std::nullopt};
+  }
+  void buttonBatchDialogs() {
+    QFETCH(QList<std::optional<QString>>, folders);
+    QFETCH(QList<int>, questions);
+    QFETCH(QStringList, asked);
+    QFETCH(std::optional<QString>, input);
+    QFETCH(OutputAnswer, answer);
+    for (const auto& f : folders) script_.folders.push_back(f);
+    for (int q : questions) script_.questions.push_back(q);
+    find<QTimer>("Timer1")->setInterval(60000);
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QTest::mouseClick(button("AdvSmoothButton1"), Qt::LeftButton);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(script_.asked, asked);
+    QCOMPARE(batch_.plans.size(), std::size_t(1));
+    const BatchPlan& plan = batch_.plans[0];
+    QCOMPARE(plan.source, BatchPlan::Source::Button);
+    QCOMPARE(plan.inputFolder.has_value(), input.has_value());
+    if (input) QCOMPARE(*plan.inputFolder, std::filesystem::path(input->toStdString()));
+    QCOMPARE(plan.answer, answer);
+    QVERIFY(find<QTimer>("Timer1")->isActive());  // also after an empty batch
+  }
+
+  void dropBatchDialogs_data() {
+    QTest::addColumn<int>("question");
+    QTest::addColumn<std::optional<QString>>("folder");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<OutputAnswer>("answer");
+    QTest::newRow("no") << kNo << std::optional<QString>() << QStringList{"question"} << OutputAnswer{};
+    QTest::newRow("yes and a folder") << kYes << std::optional<QString>("/out")
+                                      << QStringList{"question", "folder2"} << OutputAnswer{true, "/out"};
+    QTest::newRow("yes, folder cancelled") << kYes << std::optional<QString>()
+                                           << QStringList{"question", "folder2"} << OutputAnswer{true, std::nullopt};
+  }
+  void dropBatchDialogs() {
+    QFETCH(int, question);
+    QFETCH(std::optional<QString>, folder);
+    QFETCH(QStringList, asked);
+    QFETCH(OutputAnswer, answer);
+    script_.questions.push_back(question);
+    script_.folders.push_back(folder);
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    drop({"/data/a.dtg"});
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(script_.asked, asked);
+    QCOMPARE(batch_.plans.at(0).answer, answer);
+  }
+
+  void anErrorEndsTheBatchWithItsText() {
+    batch_.failOnSecondFile = true;
+    dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
+    QCOMPARE(script_.errors, QStringList{"cannot open 'in/b.dtg': Permission denied"});
+    QCOMPARE(batch_.filesDone(), 1);
+    QCOMPARE(form_->progressBarCount(), 0);
+    QVERIFY(!find<QTimer>("Timer1")->isActive());  // not started again
+    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Analysing));  // what the step left
+    QCOMPARE(form_->size(), QSize(395, 266));
+    QVERIFY(button("AdvSmoothButton1")->isEnabled());
+  }
+
+  void closingDuringABatchStopsItFirst() {
+    batch_.hold();
+    script_.questions.push_back(kNo);
+    drop({"a.dtg", "b.dtg", "c.dtg"});
+    QTRY_VERIFY(batch_.waitingAtFile());
+    batch_.allow(1);
+    QTRY_COMPARE(batch_.filesDone(), 1);
+    QTRY_VERIFY(batch_.waitingAtFile());  // at the start of the second file
+    button("AdvSmoothButton2")->click();  // "X"
+    QVERIFY(form_->isVisible());           // waits for the batch
+    QVERIFY(form_->bridge().stopRequested());
+    batch_.release();
+    QTRY_VERIFY(!form_->isVisible());
+    QCOMPARE(batch_.filesDone(), 1);
+  }
+
+  void closeButtonClosesWhenIdle() {
+    button("AdvSmoothButton2")->click();
+    QVERIFY(!form_->isVisible());
+  }
+
+  void mainPanelSurfaceMovesTheWindowWithAnyButton() {
+    auto* mainPanel = find<SmoothPanel>("AdvSmoothPanel1");
+    QSignalSpy moves(mainPanel, &SmoothPanel::moveStarted);
+    QTest::mousePress(mainPanel, Qt::RightButton, {}, QPoint(200, 12));  // title strip
+    QTest::mouseRelease(mainPanel, Qt::RightButton, {}, QPoint(200, 12));
+    QTest::mousePress(mainPanel, Qt::LeftButton, {}, QPoint(1, 100));  // margin beside the top panel
+    QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, QPoint(1, 100));
+    QTest::mousePress(find("AdvSmoothExpanderPanel1"), Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(find("AdvSmoothExpanderPanel1"), Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseClick(find("AdvSmoothButton1"), Qt::RightButton);
+    QCOMPARE(moves.size(), 2);
+    QCOMPARE(moves[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+  }
+
+  void screenLogLinesReachTheLogView() {
+    dropBatchAndWait({"a.dtg"});
+    const QString text = find<QPlainTextEdit>("Memo1")->toPlainText();
+    QCOMPARE(text.count('\n'), 1);
+    QVERIFY(text.endsWith(QStringLiteral("]  전체 작업 완료")));
+    QCOMPARE(form_->screenLog().lines().size(), std::size_t(2));
+  }
+};
+
+QTEST_MAIN(FormDfaTest)
+#include "form_dfa_test.moc"

@@ -1,0 +1,109 @@
+#pragma once
+// A batch for window tests: calls the window services in the order the real
+// reader and converter do, one "file" per dropped item (or per file of the
+// input folder), without reading anything. It can be held at the start of
+// each file until the test lets it go on.
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "app/batch_job.h"
+
+namespace vorn::app {
+
+class ScriptedBatch {
+ public:
+  std::vector<BatchPlan> plans;  // every plan the window handed over
+  int filesPerButtonBatch = 1;
+  bool failOnSecondFile = false;
+  int tripsPerFile = 2;
+
+  void reset() {
+    plans.clear();
+    filesPerButtonBatch = 1;
+    failOnSecondFile = false;
+    filesDone_ = 0;
+    release();
+  }
+  // hold(): every file waits; allow(n): n more files may start; release(): no more waiting.
+  void hold() { std::lock_guard l(m_); permits_ = 0; }
+  void allow(int files) {
+    { std::lock_guard l(m_); if (permits_) *permits_ += files; }
+    cv_.notify_all();
+  }
+  void release() {
+    { std::lock_guard l(m_); permits_.reset(); }
+    cv_.notify_all();
+  }
+  bool waitingAtFile() const { return waiting_.load(); }
+  int filesDone() const { return filesDone_.load(); }
+
+  BatchFunction function() {
+    return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w, const Clock&) {
+      run(plan, trips, logs, w);
+      return std::vector<std::string>{};
+    };
+  }
+
+ private:
+  void run(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w) {
+    { std::lock_guard l(m_); plans.push_back(plan); }
+    int files = plan.source == BatchPlan::Source::Drop ? static_cast<int>(plan.droppedItems.size())
+                                                       : (plan.inputFolder ? filesPerButtonBatch : 0);
+    ScopedProgress batchBar(w, ProgressStep::Batch, files);
+    for (int f = 0; f < files; ++f) {
+      {
+        std::unique_lock l(m_);
+        waiting_ = true;
+        cv_.wait(l, [this] { return !permits_ || *permits_ > 0; });
+        if (permits_) --*permits_;
+        waiting_ = false;
+      }
+      if (w.stopRequested()) break;
+      // The reader: timer, release, reading.
+      w.stopStatusTimer();
+      w.setStatus(StatusText::MemoryRelease);
+      w.applyReleaseHeight();
+      trips.clear();
+      { ScopedProgress release(w, ProgressStep::Release, 1); release.set(1); }
+      w.setStatus(StatusText::Analysing);
+      {
+        ScopedProgress scan(w, ProgressStep::Scan, 1000);
+        w.applyReadingLayout();
+        for (int i = 0; i <= 1000; i += 100) scan.set(i);
+        if (failOnSecondFile && f == 1) throw std::runtime_error("cannot open 'in/b.dtg': Permission denied");
+        trips.resize(tripsPerFile);
+      }
+      logs.screen.append("file read");
+      // The converter.
+      w.setStatus(StatusText::Generating);
+      const bool grid = w.gridPanelShown();
+      if (grid) w.tripGridStart();
+      {
+        ScopedProgress conv(w, ProgressStep::Conversion, tripsPerFile);
+        for (int t = 0; t < tripsPerFile; ++t) {
+          if (grid) w.tripGridRow(trips[t], t);
+          conv.set(t + 1);
+        }
+      }
+      if (grid) w.tripGridFinish(tripsPerFile);
+      w.setStatus(StatusText::Completion);
+      w.applyCompletionLayout();
+      logs.result.append("finding");
+      logs.screen.append(" 전체 작업 완료");
+      batchBar.set(f + 1);
+      ++filesDone_;
+    }
+    w.startStatusTimer();
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::optional<int> permits_;  // nothing: files never wait
+  std::atomic<bool> waiting_{false};
+  std::atomic<int> filesDone_{0};
+};
+
+}  // namespace vorn::app

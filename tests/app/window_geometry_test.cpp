@@ -1,0 +1,54 @@
+#include <QTest>
+
+#include "app/window_geometry.h"
+
+using namespace vorn::app;
+
+class WindowGeometryTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void startPositionCentresOnTheWorkAreaFromTheScreenCorner_data() {
+    QTest::addColumn<QPoint>("screenTopLeft");
+    QTest::addColumn<QSize>("workArea");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("1920x1040") << QPoint(0, 0) << QSize(1920, 1040) << QPoint(762, 409);
+    QTest::newRow("odd halves truncate") << QPoint(0, 0) << QSize(1366, 728) << QPoint(485, 253);
+    QTest::newRow("second screen") << QPoint(1920, 0) << QSize(1280, 984) << QPoint(1920 + 442, 381);
+    QTest::newRow("smaller than the window") << QPoint(0, 0) << QSize(300, 200) << QPoint(-47, -10);
+  }
+  void startPositionCentresOnTheWorkAreaFromTheScreenCorner() {
+    QFETCH(QPoint, screenTopLeft);
+    QFETCH(QSize, workArea);
+    QFETCH(QPoint, expected);
+    QCOMPARE(startPosition(screenTopLeft, workArea, kStartSize), expected);
+  }
+
+  void eventSizesFollowTheLayout() {
+    using S = SizeChange;
+    QCOMPARE(readingLayoutSize(Layout::Compact), (S{std::nullopt, 266}));
+    QCOMPARE(readingLayoutSize(Layout::Log), (S{std::nullopt, 600}));
+    QCOMPARE(readingLayoutSize(Layout::Grid), (S{950, 770}));
+    QCOMPARE(readingLayoutSize(Layout::GridAndLog), (S{950, 770}));
+    QCOMPARE(completionLayoutSize(Layout::Compact), (S{std::nullopt, 221}));
+    QCOMPARE(completionLayoutSize(Layout::Log), (S{std::nullopt, 600}));
+    QCOMPARE(completionLayoutSize(Layout::Grid), (S{950, 770}));
+    QCOMPARE(completionLayoutSize(Layout::GridAndLog), (S{950, 770}));
+    QCOMPARE(layoutFor(false, false), Layout::Compact);
+    QCOMPARE(layoutFor(false, true), Layout::Log);
+    QCOMPARE(layoutFor(true, false), Layout::Grid);
+    QCOMPARE(layoutFor(true, true), Layout::GridAndLog);
+  }
+
+  void outlineIsRoundedInEveryCorner() {
+    const QSize size(395, 221);
+    const QRegion r = roundedOutline(size);
+    QCOMPARE(r.boundingRect(), QRect(QPoint(0, 0), size));
+    for (QPoint corner : {QPoint(0, 0), QPoint(394, 0), QPoint(0, 220), QPoint(394, 220), QPoint(2, 2), QPoint(392, 218)})
+      QVERIFY2(!r.contains(corner), qPrintable(QStringLiteral("corner %1,%2").arg(corner.x()).arg(corner.y())));
+    for (QPoint inside : {QPoint(10, 0), QPoint(0, 10), QPoint(197, 110), QPoint(384, 220), QPoint(6, 6)})
+      QVERIFY(r.contains(inside));
+  }
+};
+
+QTEST_GUILESS_MAIN(WindowGeometryTest)
+#include "window_geometry_test.moc"

@@ -1,0 +1,241 @@
+// vorn-convert run as a program on folders of DTG files written here.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "dtg/cp949.h"
+#include "dtg/utf8_path.h"
+#include "run/batch.h"
+#include "support/dtg_bytes.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::DtgBytes;
+using fixture::HeaderBytes;
+using fixture::SampleBytes;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+struct ProgramRun {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs vorn-convert with `args` in `cwd`, stdout and stderr into files
+// (stdout into `stdoutTo` when given).
+ProgramRun convert(const fs::path& cwd, std::vector<std::string> args, const fs::path& stdoutTo = {}) {
+  const fs::path outFile = stdoutTo.empty() ? cwd / ".stdout" : stdoutTo, errFile = cwd / ".stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+  args.insert(args.begin(), VORN_CONVERT_PATH);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  ProgramRun run;
+  if (posix_spawn(&pid, VORN_CONVERT_PATH, &actions, nullptr, argv.data(), environ) == 0) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  run.err = readBytes(errFile);
+  if (stdoutTo.empty()) {
+    run.out = readBytes(outFile);
+    fs::remove(outFile);
+  }
+  fs::remove(errFile);
+  return run;
+}
+
+// Every file below `root` (relative path as UTF-8 -> bytes).
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[pathUtf8(e.path().lexically_relative(root))] = readBytes(e.path());
+  return files;
+}
+
+std::string withoutTimestamps(const std::string& log) {
+  return std::regex_replace(log, std::regex("\\[[0-9: -]+\\] "), "[] ");
+}
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+class VornConvertTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // a.dtg: one normal trip; sub/b.DTG: a five-minute trip; plus a note.
+    DtgBytes a, b;
+    a.header(HeaderBytes().startTime(14, 3, 25, 9, 0, 0))
+        .drive(SampleBytes().time(14, 3, 25, 9, 0, 0).speed(72), 600)
+        .trailer();
+    b.header(HeaderBytes().startTime(14, 3, 25, 12, 0, 0))
+        .drive(SampleBytes().time(14, 3, 25, 12, 0, 0).speed(40), 300)
+        .trailer();
+    fs::create_directories(in / "sub");
+    a.writeTo(in / "a.dtg");
+    b.writeTo(in / "sub" / "b.DTG");
+    std::ofstream(in / "notes.txt") << "not a recording\n";
+  }
+
+  fs::path ksFolder() const { return dir.path() / utf8Path("국토부파일"); }
+
+  TempDir dir;
+  fs::path in = dir.path() / "in";
+};
+
+TEST_F(VornConvertTest, ConvertsAFolderBesideItAndSummarises) {
+  const ProgramRun run = convert(dir.path(), {"in"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");  // no progress line when stderr is not a terminal
+
+  const auto files = tree(ksFolder());
+  ASSERT_EQ(files.size(), 3u);
+  const std::string normal = "정상/20140325-서울12가3456-S-01-6789012.txt";
+  const std::string shortTrip = "Error/이상_10분미만/20140325-서울12가3456-S-02-6789012.txt";
+  ASSERT_TRUE(files.count(normal)) << files.begin()->first;
+  ASSERT_TRUE(files.count(shortTrip));
+  EXPECT_EQ(files.at(normal).size(), 79u + 600 * 68 + 2);
+  EXPECT_EQ(withoutTimestamps(cp949::toUtf8(files.at("결과.LOG"))),
+            "[] 20140325-서울12가3456-S-02-6789012.txt 10분 미만\r\n");
+
+  EXPECT_TRUE(contains(run.out, "2 files read")) << run.out;
+  EXPECT_TRUE(contains(run.out, "2 trips found, 2 KS files written")) << run.out;
+  EXPECT_TRUE(contains(run.out, "KS output folder: " + pathUtf8(ksFolder()) + "/")) << run.out;
+  EXPECT_TRUE(contains(run.out, "  Error/이상_10분미만/  1 KS file\n  정상/                 1 KS file\n  결과.LOG              1 line\n")) << run.out;
+  EXPECT_TRUE(contains(run.out, "MB/s")) << run.out;
+  EXPECT_FALSE(contains(run.out, "notes.txt"));  // the folder search passes it by
+}
+
+TEST_F(VornConvertTest, GivesTheSameFilesAsTheBatchOfTheWindow) {
+  const ProgramRun run = convert(dir.path(), {"--out", "cli", "in/a.dtg", "in"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ManualClock clock;
+  ResultLog resultLog(clock);
+  ScreenLog screenLog(clock);
+  struct : WindowServices {} window;
+  TripList trips;
+  const DropBatch drop = prepareDropBatch({in / "a.dtg", in}, OutputFolderAnswer{true, dir.path() / "window"});
+  BatchRunner(trips, ActivityLogs{resultLog, screenLog}, window, clock).run(drop.files, drop.ksOutputFolder,
+                                                                            BatchOrigin::Drop);
+
+  auto cli = tree(dir.path() / "cli" / utf8Path("국토부파일"));
+  auto gui = tree(drop.ksOutputFolder);
+  ASSERT_EQ(cli.size(), 4u);  // a.dtg twice, under -S-01- and -S-02-, then b.DTG; and the log
+  cli["결과.LOG"] = withoutTimestamps(cli["결과.LOG"]);
+  gui["결과.LOG"] = withoutTimestamps(gui["결과.LOG"]);
+  EXPECT_EQ(cli, gui);
+}
+
+TEST_F(VornConvertTest, AFileGivenDirectlyIsReadWhateverItsNameAndReportedWhenItHoldsNoTrips) {
+  const ProgramRun run = convert(dir.path(), {"in/notes.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Beside the file, i.e. in "in"; an empty result log is still written.
+  EXPECT_EQ(readBytes(in / utf8Path("국토부파일") / utf8Path("결과.LOG")), "");
+  EXPECT_TRUE(contains(run.out, "1 file yielded no trips (not a DTG file, or no trip in it):\n  in/notes.txt"))
+      << run.out;
+}
+
+TEST_F(VornConvertTest, VerboseShowsTheLogLinesAndQuietPrintsNothing) {
+  const ProgramRun verbose = convert(dir.path(), {"-v", "in/a.dtg"});
+  ASSERT_EQ(verbose.status, 0);
+  EXPECT_TRUE(contains(verbose.out, "in/a.dtg파일 읽는중...")) << verbose.out;
+  EXPECT_TRUE(contains(verbose.out, " 파일 생성 완료")) << verbose.out;
+
+  const ProgramRun quiet = convert(dir.path(), {"-q", "in/a.dtg"});
+  ASSERT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");
+}
+
+TEST_F(VornConvertTest, AMissingPathStopsBeforeAnythingIsWritten) {
+  const ProgramRun run = convert(dir.path(), {"in", "in/gone.dtg"});
+  EXPECT_EQ(run.status, 66);
+  EXPECT_EQ(run.err, "vorn-convert: cannot find 'in/gone.dtg': No such file or directory\n");
+  EXPECT_FALSE(fs::exists(ksFolder()));
+}
+
+TEST_F(VornConvertTest, AnOutputFolderThatCannotBeCreatedIsNamed) {
+  std::ofstream(dir.path() / "blocker") << "a file where the folder should go";
+  const ProgramRun run = convert(dir.path(), {"--out", "blocker", "in"});
+  EXPECT_EQ(run.status, 73);
+  EXPECT_TRUE(contains(run.err, pathUtf8(dir.path() / "blocker" / utf8Path("국토부파일")))) << run.err;
+  EXPECT_TRUE(contains(run.err, "Not a directory")) << run.err;
+  EXPECT_EQ(readBytes(dir.path() / "blocker"), "a file where the folder should go");
+}
+
+TEST_F(VornConvertTest, AResultLogThatCannotBeWrittenEndsTheRunAndKeepsTheFilesWritten) {
+  fs::create_directories(ksFolder() / utf8Path("결과.LOG"));  // a folder in the log's place
+  const ProgramRun run = convert(dir.path(), {"in"});
+  EXPECT_EQ(run.status, 73);
+  EXPECT_TRUE(contains(run.err, "결과.LOG")) << run.err;
+  EXPECT_TRUE(contains(run.out, "0 files read of 2")) << run.out;
+  EXPECT_EQ(tree(ksFolder() / utf8Path("정상")).size(), 1u);
+}
+
+TEST_F(VornConvertTest, UnreadableFileIsNamedWithItsReason) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  fs::permissions(in / "a.dtg", fs::perms::none);
+  const ProgramRun run = convert(dir.path(), {"in"});
+  fs::permissions(in / "a.dtg", fs::perms::owner_all);
+  EXPECT_EQ(run.status, 66);
+  EXPECT_TRUE(contains(run.err, "in/a.dtg")) << run.err;
+  EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+}
+
+TEST_F(VornConvertTest, ASummaryThatCannotBeWrittenIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const ProgramRun run = convert(dir.path(), {"in/a.dtg"}, "/dev/full");
+  EXPECT_EQ(run.status, 74);
+  EXPECT_TRUE(contains(run.err, "cannot write the summary to standard output")) << run.err;
+  EXPECT_TRUE(fs::exists(in / utf8Path("국토부파일") / utf8Path("정상")));
+}
+
+TEST_F(VornConvertTest, UsageHelpAndVersion) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* inOutput;
+  };
+  const Case cases[] = {
+      {{}, 64, "PATH is required"},
+      {{"--frobnicate", "in"}, 64, "--frobnicate"},
+      {{"-v", "-q", "in"}, 64, "excludes"},
+      {{"--help"}, 0, "74   a read or a write failed"},
+      {{"--version"}, 0, "vorn-convert 1."},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = convert(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status) << c.inOutput;
+    EXPECT_TRUE(contains(run.out + run.err, c.inOutput)) << run.out << run.err;
+  }
+  EXPECT_FALSE(fs::exists(ksFolder()));
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,43 @@
+#include "dtg/byte_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+
+namespace vorn {
+namespace {
+
+// Fields of DTG records start at odd offsets; every width is read there from
+// bytes in little-endian order, and each writer gives back what it was given.
+TEST(ByteReader, ReadsLittleEndianFieldsAtOddOffsets) {
+  const std::array<std::uint8_t, 12> b = {0xAA, 0x34, 0x12, 0x78, 0x56, 0xFE, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0xBB};
+  EXPECT_EQ(le::u8(b, 0), 0xAA);
+  EXPECT_EQ(le::u16(b, 1), 0x1234);
+  EXPECT_EQ(le::u32(b, 1), 0x56781234u);
+  EXPECT_EQ(le::i16(b, 5), -2);
+  EXPECT_EQ(le::i32(b, 5), 0x0000FFFE);
+  EXPECT_EQ(le::f32(b, 7), 1.0f);  // 00 00 80 3F
+  EXPECT_EQ(le::u64(b, 1), 0x0000FFFE56781234ull);
+}
+
+TEST(ByteReader, WritersAndReadersRoundTripAtOddOffsets) {
+  std::array<std::uint8_t, 24> b{};
+  le::put_u16(b, 1, 0xBEEF);
+  le::put_i16(b, 3, -23);
+  le::put_u32(b, 5, 600002500u);
+  le::put_i32(b, 9, -35);
+  le::put_f64(b, 13, 120035.52);
+  EXPECT_EQ(le::u16(b, 1), 0xBEEF);
+  EXPECT_EQ(le::i16(b, 3), -23);
+  EXPECT_EQ(le::u32(b, 5), 600002500u);
+  EXPECT_EQ(le::i32(b, 9), -35);
+  EXPECT_EQ(le::f64(b, 13), 120035.52);
+  EXPECT_EQ(b[1], 0xEF);  // low byte first
+  EXPECT_EQ(b[2], 0xBE);
+  EXPECT_EQ(b[0], 0);
+  EXPECT_EQ(b[21], 0);
+}
+
+}  // namespace
+}  // namespace vorn

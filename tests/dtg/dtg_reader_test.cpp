@@ -1,0 +1,305 @@
+#include "dtg/dtg_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+#include "support/dtg_bytes.h"
+#include "support/recording_window.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+using fixture::DtgBytes;
+using fixture::HeaderBytes;
+using fixture::SampleBytes;
+using fixture::TrailerBytes;
+
+// Reads `file` as a batch would, recording the window calls and whether the
+// conversion step ran (and on how many trips).
+struct Reading {
+  ManualClock clock;
+  ScreenLog screen{clock};
+  RecordingWindow window;
+  TripList trips;
+  int conversions = 0;
+  std::size_t tripsSeenByConversion = 0;
+
+  void read(const std::filesystem::path& file) {
+    readDtgFile(file, "ks/", trips, window, screen, [&](TripList& list, const std::filesystem::path& folder) {
+      ++conversions;
+      tripsSeenByConversion = list.size();
+      window.calls.push_back("convert " + folder.string());
+    });
+  }
+};
+
+TripList readBytes(const DtgBytes& file) {
+  TempDir dir;
+  file.writeTo(dir.path() / "a.dtg");
+  Reading r;
+  r.read(dir.path() / "a.dtg");
+  EXPECT_EQ(r.conversions, 1);
+  return std::move(r.trips);
+}
+
+// What a test expects of one trip of the list.
+struct TripShape {
+  std::size_t samples;
+  bool trailer;
+  friend bool operator==(const TripShape&, const TripShape&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const TripShape& t) {
+    return os << "{" << t.samples << " samples, " << (t.trailer ? "trailer" : "no trailer") << "}";
+  }
+};
+
+std::vector<TripShape> shapes(const TripList& trips) {
+  std::vector<TripShape> out;
+  for (const auto& t : trips) out.push_back({t.samples.size(), t.hasTrailer()});
+  return out;
+}
+
+HeaderBytes secondHeader() { return HeaderBytes().startTime(14, 3, 25, 11, 0, 0); }
+
+struct ScanCase {
+  const char* name;
+  std::function<DtgBytes()> build;
+  std::vector<TripShape> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ScanCase& c) { return os << c.name; }
+
+const ScanCase kScanCases[] = {
+    {"TwoCompleteTrips", [] { return DtgBytes().header().drive({}, 3).trailer().header(secondHeader()).drive({}, 2).trailer(); },
+     {{3, true}, {2, true}}},
+    {"TripWithTrailerAndNoSamples", [] { return DtgBytes().header().trailer(); }, {{0, true}}},
+    {"JunkBeforeTheFirstHeaderIsIgnored",
+     [] { return DtgBytes().raw({0x00, 0xDD, 0xDD, 0xDD, 0x01, 0xCC, 0xCC, 0xCC, 0xCC}).header().drive({}, 2).trailer(); },
+     {{2, true}}},
+    {"EndOfDataWordDropsTheOpenTrip",
+     [] { return DtgBytes().header().drive({}, 3).trailer().header(secondHeader()).drive({}, 2).endOfData(); },
+     {{3, true}}},
+    {"PhysicalEndKeepsTheOpenTrip",
+     [] { return DtgBytes().header().drive({}, 3).trailer().header(secondHeader()).drive({}, 2); },
+     {{3, true}, {2, false}}},
+    {"NothingAfterTheEndOfDataWordIsRead",
+     [] { return DtgBytes().header().trailer().endOfData().header().drive({}, 2).trailer(); }, {{0, true}}},
+    {"HeaderAfterHeaderClosesTheFirstWithoutTrailer",
+     [] { return DtgBytes().header().header(secondHeader()).drive({}, 1).trailer(); }, {{0, false}, {1, true}}},
+    {"FillerInsideATripIsSkippedAndTheTripStaysOpen",
+     [] { return DtgBytes().header().sample().filler().filler().sample().trailer(); }, {{2, true}}},
+    // FF FF FF FF with 32 bytes or fewer after it: the scan goes on right after
+    // the word, so the short sample behind it is read as one.
+    {"FillerNearTheEndOnlySkipsItsWord",
+     [] { return DtgBytes().header().word(kFillerMarker).sample().cut(1); }, {{1, false}}},
+    // A stray sample between trips is skipped with 36 bytes; a header marker
+    // 4 bytes into it is not seen.
+    {"SampleWithNoTripOpenIsSkippedBy36Bytes",
+     [] {
+       return DtgBytes().header().trailer().raw({0x0E, 0x03, 0x19, 0x09}).word(kHeaderMarker).zeros(28)
+           .header(secondHeader()).trailer();
+     },
+     {{0, true}, {0, true}}},
+    // A stray trailer more than 132 bytes before the end is skipped with 132
+    // bytes; a header marker right after its word is not seen.
+    {"TrailerWithNoTripOpenIsSkippedBy132Bytes",
+     [] {
+       return DtgBytes().header().trailer().word(kTrailerMarker).word(kHeaderMarker).zeros(124)
+           .header(secondHeader()).trailer();
+     },
+     {{0, true}, {0, true}}},
+    // Exactly 128 bytes after the stray trailer's word: the scan stays right
+    // after the word and finds the header cut short there.
+    {"TrailerWithNoTripOpenNearTheEndOnlySkipsItsWord",
+     [] { return DtgBytes().header().trailer().word(kTrailerMarker).header(secondHeader()).cut(128); },
+     {{0, true}, {0, false}}},
+    // 129 bytes after it: the skip is taken, landing on the last byte, which
+    // is then read as a short word (CC plus the previous word's CC CC CC).
+    {"TrailerWithNoTripOpenSkipsWhenStrictlyMoreThan128BytesFollow",
+     [] {
+       return DtgBytes().header().trailer().word(kTrailerMarker).zeros(128).raw({0xCC});
+     },
+     {{0, true}}},
+    {"EndOfDataWithNoTripOpen", [] { return DtgBytes().header().trailer().endOfData(); }, {{0, true}}},
+    {"SampleCutShortStillEntersItsTrip", [] { return DtgBytes().header().drive({}, 2).cut(20); }, {{2, false}}},
+    {"HeaderCutShortStillOpensATrip", [] { return DtgBytes().header().cut(100); }, {{0, false}}},
+    {"TrailerCutShortStillClosesItsTrip", [] { return DtgBytes().header().sample().trailer().cut(60); },
+     {{1, true}}},
+    {"NoFourDdBytesGivesNoTrips", [] { return DtgBytes().raw({0xDD, 0xDD, 0xDD, 0x00, 0xDD, 0xDD, 0xDD}); }, {}},
+    {"EmptyFileGivesNoTrips", [] { return DtgBytes(); }, {}},
+    {"FourDdBytesAloneGiveOneEmptyTrip", [] { return DtgBytes().word(kHeaderMarker); }, {{0, false}}},
+};
+
+class Scan : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(Scan, GivesTheExpectedTrips) {
+  EXPECT_EQ(shapes(readBytes(GetParam().build())), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Scan, ::testing::ValuesIn(kScanCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Scan, KeepsRecordsExactlyAsRead) {
+  const HeaderBytes h = HeaderBytes().kFactor(4321).vin("KNAGH41BBCA000001");
+  const SampleBytes s = SampleBytes().time(14, 3, 25, 9, 30, 0).speed(72).rpm(1450).gX(-23);
+  const TrailerBytes t = TrailerBytes().odoPulses(123456);
+  const TripList trips = readBytes(DtgBytes().header(h).drive(s, 2).trailer(t));
+  ASSERT_EQ(trips.size(), 1u);
+  EXPECT_EQ(trips[0].header, h.bytes());
+  EXPECT_EQ(trips[0].samples[0].bytes, s.bytes());
+  EXPECT_EQ(trips[0].samples[1].Time(), fixture::recordTime(14, 3, 25, 9, 30, 1));
+  EXPECT_EQ(trips[0].trailer, t.bytes());
+  EXPECT_EQ(trips[0].converted, 0);
+  EXPECT_EQ(trips[0].daySequence, 1);
+}
+
+TEST(Scan, RecordsCutShortAreZeroFilledAfterTheBytesPresent) {
+  const SampleBytes s = SampleBytes().speed(99).fuel(1.5f);
+  const TripList trips = readBytes(DtgBytes().header().sample(s).cut(20));
+  ASSERT_EQ(trips.size(), 1u);
+  ASSERT_EQ(trips[0].samples.size(), 1u);
+  std::array<std::uint8_t, kSampleSize> expected{};
+  std::copy_n(s.bytes().begin(), 12, expected.begin());
+  EXPECT_EQ(trips[0].samples[0].bytes, expected);
+  EXPECT_EQ(trips[0].trailer, (std::array<std::uint8_t, kTripTrailerSize>{}));
+}
+
+// A file that ends 1 to 3 bytes after a complete sample: the short word is
+// taken as a sample, read from 4 bytes before the end.
+TEST(Scan, OneToThreeBytesAfterTheLastSampleGiveOneMoreSampleOfTheLastFourBytes) {
+  for (std::size_t extra = 1; extra <= 3; ++extra) {
+    SCOPED_TRACE(extra);
+    DtgBytes file;
+    file.header().drive({}, 2);
+    const std::uint8_t tail[] = {0x11, 0x22, 0x33};
+    file.raw(std::span<const std::uint8_t>(tail, extra));
+    const TripList trips = readBytes(file);
+    ASSERT_EQ(trips.size(), 1u);
+    ASSERT_EQ(trips[0].samples.size(), 3u);
+    std::array<std::uint8_t, kSampleSize> expected{};
+    std::copy(file.bytes().end() - 4, file.bytes().end(), expected.begin());
+    EXPECT_EQ(trips[0].samples[2].bytes, expected);
+  }
+}
+
+// One stray 0xDD in front of the header: the sync lands a byte early and
+// every later word is read a byte early, so no later marker is recognised
+// (the byte before each holds something else) and everything after the
+// header becomes samples of that one trip.
+TEST(Scan, ADdByteBeforeTheFirstHeaderShiftsTheWholeScanByOne) {
+  DtgBytes file;
+  file.raw({0xDD}).header().drive({}, 3).trailer().header(secondHeader()).drive({}, 2).trailer();
+  const TripList trips = readBytes(file);
+  ASSERT_EQ(trips.size(), 1u);
+  EXPECT_TRUE(std::equal(trips[0].header.begin(), trips[0].header.end(), file.bytes().begin()));
+  const std::size_t rest = file.size() - kTripHeaderSize;
+  EXPECT_EQ(trips[0].samples.size(), (rest + kSampleSize - 1) / kSampleSize);
+  EXPECT_FALSE(trips[0].hasTrailer());
+}
+
+TEST(ReadDtgFile, NoSyncStillRunsTheConversionStepOnAnEmptyList) {
+  TempDir dir;
+  DtgBytes().raw({1, 2, 3, 4, 5, 6, 7, 8}).writeTo(dir.path() / "a.dtg");
+  Reading r;
+  r.trips.resize(2);
+  r.read(dir.path() / "a.dtg");
+  EXPECT_EQ(r.conversions, 1);
+  EXPECT_EQ(r.tripsSeenByConversion, 0u);
+}
+
+// The whole conversation with the window for a small file over two old trips.
+TEST(ReadDtgFile, TalksToTheWindowInTheOrderOfItsSteps) {
+  TempDir dir;
+  const auto file = dir.path() / "운행.dtg";
+  DtgBytes().header().sample().trailer().writeTo(file);  // 416 bytes
+  Reading r;
+  r.trips.resize(2);
+  r.trips[0].samples.resize(5);
+  r.read(file);
+
+  EXPECT_EQ(r.window.calls,
+            (std::vector<std::string>{"timer-stop", "status memory-release", "progress+ release 2", "release-height",
+                                     "events", "progress 1", "events", "progress 2", "events", "progress-",
+                                     "status analysing", "progress+ scan 416", "reading-layout", "events",
+                                     "progress 4",     // header word
+                                     "progress 260",   // sample
+                                     "progress 292",   // trailer word
+                                     "progress 416",   // end of the file
+                                     "progress-", "convert ks/"}));
+  EXPECT_TRUE(r.window.openBars.empty());
+  EXPECT_EQ(r.tripsSeenByConversion, 1u);
+  ASSERT_EQ(r.screen.lines().size(), 1u);
+  EXPECT_EQ(r.screen.lines()[0], "[2014-03-25 14:05:09] " + pathUtf8(file) + "파일 읽는중...");
+}
+
+// With records laid out from offset 0 the positions after each word are 4
+// past a multiple of 32, so events never run during the scan; shifted by
+// junk, they run exactly where the position is a multiple of 65536.
+TEST(ReadDtgFile, LetsEventsRunWhereThePositionIsAMultipleOf65536) {
+  const auto eventsAfterScanStart = [](const DtgBytes& file) {
+    TempDir dir;
+    file.writeTo(dir.path() / "a.dtg");
+    Reading r;
+    r.read(dir.path() / "a.dtg");
+    const auto& c = r.window.calls;
+    auto it = std::find(c.begin(), c.end(), "reading-layout");
+    std::vector<std::string> out;
+    for (it += 2; it != c.end(); ++it)  // past the layout and its events
+      if (*it == "events") out.push_back(*(it - 1));
+    return out;
+  };
+  EXPECT_EQ(eventsAfterScanStart(DtgBytes().header().drive({}, 2100).trailer()), std::vector<std::string>{});
+  // 60 bytes of junk: words end at 320 + 32k, which reaches 65536 at k = 2038.
+  EXPECT_EQ(eventsAfterScanStart(DtgBytes().zeros(60).header().drive({}, 2100).trailer()),
+            std::vector<std::string>{"progress 65536"});
+}
+
+TEST(ReadDtgFile, UnopenableFileRaisesAnErrorNamingPathAndReasonAfterTheRelease) {
+  TempDir dir;
+  const auto missing = dir.path() / "없음" / "a.dtg";
+  Reading r;
+  r.trips.resize(3);
+  try {
+    r.read(missing);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.kind(), IoError::Kind::OpenInput);
+    EXPECT_EQ(e.path(), missing);
+    EXPECT_EQ(e.reason(), std::errc::no_such_file_or_directory);
+    EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(r.trips.empty());
+  EXPECT_EQ(r.conversions, 0);
+  EXPECT_TRUE(r.window.openBars.empty());
+  ASSERT_FALSE(r.window.calls.empty());
+  EXPECT_EQ(r.window.calls.front(), "timer-stop");
+  EXPECT_EQ(r.window.calls.back(), "status analysing");
+  ASSERT_EQ(r.screen.lines().size(), 1u);
+  EXPECT_EQ(r.screen.lines()[0], "[2014-03-25 14:05:09] " + pathUtf8(missing) + "파일 읽는중...");
+}
+
+TEST(ReadDtgFile, ErrorsOfTheConversionStepPassThrough) {
+  TempDir dir;
+  DtgBytes().header().trailer().writeTo(dir.path() / "a.dtg");
+  Reading r;
+  WindowServices& window = r.window;
+  EXPECT_THROW(readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, window, r.screen,
+                           [](TripList&, const std::filesystem::path&) { throw std::runtime_error("disk full"); }),
+               std::runtime_error);
+  EXPECT_EQ(r.trips.size(), 1u);
+}
+
+TEST(ReleaseTrips, EmptyListStillShowsTheReleaseStep) {
+  RecordingWindow window;
+  TripList trips;
+  releaseTrips(trips, window);
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"status memory-release", "progress+ release 0",
+                                                     "release-height", "events", "progress-"}));
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,104 @@
+#include "grids/csv_export.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include "dtg/utf8_path.h"
+#include "grids/grid_panel.h"
+#include "support/fixture_trip.h"
+#include "support/temp_dir.h"
+
+namespace vorn::grids {
+namespace {
+
+QByteArray readAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+QString dirOf(const TempDir& dir) { return QString::fromStdString(pathUtf8(dir.path())); }
+
+class SampleCsvTest : public ::testing::Test {
+ protected:
+  void show(tstTrip trip) {
+    trips = {std::move(trip)};
+    panel.setTripSource([this](int i, quint64) { return &trips[static_cast<std::size_t>(i)]; });
+    panel.tripGridStart();
+    panel.tripGridRow(tripRowFor(trips[0], 0, 0));
+    panel.tripGridFinish(1);
+    panel.showTripOfRow(0);
+  }
+  GridPanel panel;
+  TripList trips;
+  TempDir dir;
+};
+
+TEST_F(SampleCsvTest, HeaderRowThenOneLinePerSampleInUtf8WithBom) {
+  show(test::fixtureTrip());
+  const QString name = dirOf(dir) + "/운행";
+  QString error;
+  ASSERT_TRUE(panel.saveSamplesCsv(name, &error)) << error.toStdString();
+  const QByteArray expected =
+      "\xEF\xBB\xBF"
+      "No,시간,속도,RPM,위도,경도,방위각,G_X,G_Y,신호,상태,연료사용량\r\n"
+      "1,14-03-25 09:30:00.00,72,1450,37512345,127012345,275,-23,12,0x0001,0x0000,  1.500\r\n"
+      "2,14-03-25 09:30:01.00,255,65535,4294967295,127012345,275,-32768,32767,0x00A1,0xBEEF,1234.568\r\n";
+  EXPECT_EQ(readAll(name + ".csv"), expected);
+}
+
+TEST_F(SampleCsvTest, SuffixAlwaysAddedAndFileReplaced) {
+  show(test::fixtureTrip());
+  const QString name = dirOf(dir) + "/trip.csv";
+  {
+    QFile old(name + ".csv");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(QByteArray(10000, 'x'));
+  }
+  QString error;
+  ASSERT_TRUE(panel.saveSamplesCsv(name, &error));
+  EXPECT_FALSE(QFile::exists(name + ".csv.csv"));
+  EXPECT_TRUE(readAll(name + ".csv").startsWith("\xEF\xBB\xBFNo,"));
+  EXPECT_LT(readAll(name + ".csv").size(), 10000);
+}
+
+TEST_F(SampleCsvTest, TripWithoutSamplesGivesTheSingleLineNo) {
+  tstTrip t = test::fixtureTrip();
+  t.samples.clear();
+  show(t);
+  const QString name = dirOf(dir) + "/empty";
+  QString error;
+  ASSERT_TRUE(panel.saveSamplesCsv(name, &error));
+  EXPECT_EQ(readAll(name + ".csv"), QByteArray("\xEF\xBB\xBFNo\r\n"));
+}
+
+TEST_F(SampleCsvTest, AFileThatCannotBeCreatedIsReported) {
+  show(test::fixtureTrip());
+  QString error;
+  EXPECT_FALSE(panel.saveSamplesCsv(dirOf(dir) + "/no/such/folder/trip", &error));
+  EXPECT_TRUE(error.contains("trip.csv")) << error.toStdString();
+}
+
+TEST(CsvBytes, EmptyCellsAreTwoQuotesAndMovedRowsKeepTheirPlace) {
+  QStandardItemModel model(2, 3);
+  model.setHorizontalHeaderLabels({"a", "", "c"});
+  model.setItem(0, 0, new QStandardItem("1"));
+  model.setItem(0, 2, new QStandardItem(" x"));
+  model.setItem(1, 0, new QStandardItem("2"));
+  EXPECT_EQ(csvBytes(model), QByteArray("\xEF\xBB\xBF" "a,\"\",c\r\n1,\"\", x\r\n2,\"\",\"\"\r\n"));
+
+  // Rows and columns dragged by the operator are written where they are shown.
+  QTableView view;
+  view.setModel(&model);
+  view.verticalHeader()->moveSection(1, 0);
+  view.horizontalHeader()->moveSection(2, 0);
+  EXPECT_EQ(csvBytes(model, view.verticalHeader(), view.horizontalHeader()),
+            QByteArray("\xEF\xBB\xBF" "c,a,\"\"\r\n\"\",2,\"\"\r\n x,1,\"\"\r\n"));
+}
+
+}  // namespace
+}  // namespace vorn::grids

@@ -1,0 +1,151 @@
+#include "ks/ks_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dtg/cp949.h"
+#include "support/trip_builder.h"
+
+namespace vorn::ks {
+namespace {
+
+using Code = std::array<std::uint8_t, 8>;
+
+std::string plate(Code c) { return registrationText(std::span<const std::uint8_t, 8>(c)); }
+std::string plateUtf8(Code c) { return registrationTextUtf8(std::span<const std::uint8_t, 8>(c)); }
+std::string headerText(const HeaderBuffer& h, std::size_t offset, std::size_t size) {
+  return std::string(h.data() + offset, size);
+}
+std::string tripText(const tstTrip& t, std::size_t offset, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(t.header.data()) + offset, size);
+}
+
+TEST(KsVehicleType, TableAndUnknownText) {
+  const char* codes[] = {"11", "12", "13", "14", "15", "16", "17", "21", "22", "31", "32", "41"};
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(vehicleTypeCode(static_cast<std::uint8_t>(i)), codes[i]);
+  for (int i : {12, 200, 255}) {
+    EXPECT_EQ(vehicleTypeCode(static_cast<std::uint8_t>(i)).size(), 17u);
+    EXPECT_EQ(vehicleTypeCodeUtf8(static_cast<std::uint8_t>(i)), "알수없는 차량유형");
+  }
+}
+
+TEST(KsRegistration, PlateTextsInCp949) {
+  EXPECT_EQ(plate({1, 1, 2, 0, 3, 4, 5, 6}), "\xBC\xAD\xBF\xEF" "12" "\xB0\xA1" "3456");
+  EXPECT_EQ(plate({0, 1, 2, 0, 3, 4, 5, 6}), "####12\xB0\xA1" "3456");
+  const struct {
+    Code code;
+    const char* text;
+  } cases[] = {
+      {{17, 0, 0, 46, 0, 0, 0, 0}, "세종00해0000"},
+      {{16, 9, 9, 36, 9, 9, 9, 9}, "제주99허9999"},
+      {{1, 1, 2, 37, 3, 4, 5, 6}, "서울12외교3456"},
+      {{8, 1, 2, 43, 3, 4, 5, 6}, "경기12대표3456"},
+      {{8, 1, 2, 44, 3, 4, 5, 6}, "경기12육3456"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plateUtf8(c.code), c.text);
+  EXPECT_EQ(plate({1, 1, 2, 37, 3, 4, 5, 6}).size(), 14u);
+}
+
+TEST(KsRegistration, FirstByteOutOfRangeGivesItsFailureText) {
+  const struct {
+    Code code;
+    const char* text;
+  } cases[] = {
+      {{18, 1, 2, 0, 3, 4, 5, 6}, "지역코드 이상"},
+      {{255, 99, 99, 99, 99, 99, 99, 99}, "지역코드 이상"},
+      {{1, 10, 2, 0, 3, 4, 5, 6}, "차량넘버 1 이상"},
+      {{1, '3', 2, 0, 3, 4, 5, 6}, "차량넘버 1 이상"},  // an ASCII digit is out of range
+      {{1, 1, '3', 0, 3, 4, 5, 6}, "차량넘버 2 이상"},
+      {{1, 1, 2, 47, 3, 4, 5, 6}, "식별코드 이상"},
+      {{1, 1, 2, 0, '3', 4, 5, 6}, "차량넘버 2 이상"},
+      {{1, 1, 2, 0, 3, 4, 5, 10}, "차량넘버 2 이상"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plateUtf8(c.code), c.text);
+  EXPECT_EQ(plate({18, 1, 2, 0, 3, 4, 5, 6}).size(), 13u);
+  EXPECT_EQ(plate({1, 10, 2, 0, 3, 4, 5, 6}).size(), 15u);
+}
+
+class KsHeaderDerivation : public ::testing::Test {
+ protected:
+  ManualClock clock{{2014, 3, 25, 14, 5, 9, 0}};
+  ResultLog log{clock};
+  HeaderBuffer header = prepareHeaderBuffer();
+};
+
+TEST_F(KsHeaderDerivation, CleanTripFillsBytesTwentyOnwardsWithoutLogLines) {
+  tstTrip trip = test::TripBuilder().build();
+  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_EQ(std::string(header.data(), header.size()),
+            "###########QMX-720VR" "KMHJN81BP7U123456" "11" "\xBC\xAD\xBF\xEF" "12" "\xB0\xA1" "3456"
+            "1234567890" "123456789016789012");
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(KsHeaderDerivation, RepairsTheThreeFieldsInPlaceWithOneLineEachInOrder) {
+  tstTrip trip = test::TripBuilder()
+                     .text(hdr::Car_VIN, std::string_view("KMH  81\0P7U-2345_", 17))
+                     .text(hdr::Company_Reg_No, "12345678a0")
+                     .text(hdr::Drv_Code, std::string(18, '\0'))
+                     .build();
+  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_EQ(tripText(trip, hdr::Car_VIN, 17), "KMH00810P7U02345_");  // '_' lies within '0'..'z'
+  EXPECT_EQ(tripText(trip, hdr::Company_Reg_No, 10), "1234567800");
+  EXPECT_EQ(tripText(trip, hdr::Drv_Code, 18), std::string(18, '0'));
+  EXPECT_EQ(headerText(header, 20, 17), "KMH00810P7U02345_");
+  EXPECT_EQ(headerText(header, 51, 10), "1234567800");
+  EXPECT_EQ(headerText(header, 61, 18), std::string(18, '0'));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[2014-03-25 14:05:09] 서울12가3456 차대번호 비정상",
+                                                   "[2014-03-25 14:05:09] 서울12가3456 사업자번호 이상",
+                                                   "[2014-03-25 14:05:09] 서울12가3456 운전자코드 이상"}));
+}
+
+TEST_F(KsHeaderDerivation, VinRangeIsZeroToLowerZ) {
+  tstTrip trip = test::TripBuilder().text(hdr::Car_VIN, "abz:@[`09AZ{/~ -0").build();
+  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_EQ(tripText(trip, hdr::Car_VIN, 17), "abz:@[`09AZ00000" "0");
+  ASSERT_EQ(log.lines().size(), 1u);
+}
+
+TEST_F(KsHeaderDerivation, CarTypeErrorChangesNothing) {
+  tstTrip trip = test::TripBuilder().carType(12).text(hdr::Car_VIN, std::string(17, ' ')).build();
+  const tstTrip before = trip;
+  EXPECT_EQ(deriveKsHeader(trip, header, log), kCarTypeError);
+  EXPECT_EQ(trip.header, before.header);
+  EXPECT_EQ(header, prepareHeaderBuffer());
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(KsHeaderDerivation, RegistrationErrorLeavesOnlyTheTypeCode) {
+  for (Code code : {Code{18, 1, 2, 0, 3, 4, 5, 6}, Code{1, 1, 2, 37, 3, 4, 5, 6}}) {
+    tstTrip trip = test::TripBuilder().carType(11).registration(code).text(hdr::Drv_Code, std::string(18, ' ')).build();
+    const tstTrip before = trip;
+    HeaderBuffer h = prepareHeaderBuffer();
+    EXPECT_EQ(deriveKsHeader(trip, h, log), kCarRegistNoError);
+    EXPECT_EQ(trip.header, before.header);
+    HeaderBuffer expected = prepareHeaderBuffer();
+    expected[37] = '4';
+    expected[38] = '1';
+    EXPECT_EQ(h, expected);
+  }
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(KsHeaderDerivation, NextSuccessOverwritesEveryByteOfTheTripBefore) {
+  tstTrip first = test::TripBuilder().build();
+  ASSERT_EQ(deriveKsHeader(first, header, log), "");
+  tstTrip second = test::TripBuilder()
+                       .carType(3)
+                       .registration({0, 9, 8, 1, 7, 6, 5, 4})
+                       .text(hdr::Car_VIN, "00000000000000000")
+                       .text(hdr::Company_Reg_No, "9999999999")
+                       .text(hdr::Drv_Code, "888888888888888888")
+                       .build();
+  ASSERT_EQ(deriveKsHeader(second, header, log), "");
+  EXPECT_EQ(std::string(header.data() + 20, 59), std::string(17, '0') + "14" + "####98" + "\xB3\xAA" + "7654" +
+                                                     std::string(10, '9') + std::string(18, '8'));
+}
+
+}  // namespace
+}  // namespace vorn::ks

@@ -1,0 +1,396 @@
+#include "ks/trip_converter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dtg/cp949.h"
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+#include "support/recording_window.h"
+#include "support/temp_dir.h"
+#include "support/trip_builder.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::recordTime;
+using test::SampleFields;
+using test::TripBuilder;
+
+const std::string kExampleName = "20140325-서울12가3456-S-01-6789012.txt";
+const std::string kExampleRecord = "001201200351403250930000007214501127012345037512345275-002.5+001.300";
+const std::string kStamp = "[2014-03-25 14:05:09] ";
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TripBuilder exampleTrip(int seconds = 600, SampleFields f = {}) {
+  return std::move(TripBuilder().seconds(recordTime(14, 3, 25, 9, 30, 0), seconds, f));
+}
+
+class TripConverterTest : public ::testing::Test {
+ protected:
+  ManualClock clock{{2014, 3, 25, 14, 5, 9, 0}};
+  ResultLog resultLog{clock};
+  ScreenLog screenLog{clock};
+  RecordingWindow window;
+  TempDir tmp;
+  fs::path out = tmp.path() / utf8Path("국토부파일") / "";
+
+  TripConverter make(ConverterOptions options = {}) {
+    return TripConverter(ActivityLogs{resultLog, screenLog}, window, clock, options);
+  }
+  void convert(TripList& trips, ConverterOptions options = {}) { make(options).convert(trips, out); }
+
+  // Every file below the KS output folder as "folder/name: size", sorted.
+  std::vector<std::string> files() const {
+    std::vector<std::string> list;
+    if (!fs::exists(out)) return list;
+    for (const auto& e : fs::recursive_directory_iterator(out))
+      if (e.is_regular_file())
+        list.push_back(pathUtf8(fs::relative(e.path(), out)) + ": " + std::to_string(e.file_size()));
+    std::sort(list.begin(), list.end());
+    return list;
+  }
+  // files() without the result log.
+  std::vector<std::string> ksFiles() const {
+    std::vector<std::string> list = files();
+    std::erase_if(list, [](const std::string& f) { return f.starts_with("결과.LOG"); });
+    return list;
+  }
+  // The result-log lines without their time stamps.
+  std::vector<std::string> findings() const {
+    std::vector<std::string> texts;
+    for (const auto& l : resultLog.lines()) texts.push_back(l.substr(kStamp.size()));
+    return texts;
+  }
+  std::string ks(const std::string& folder, const std::string& name) const {
+    return readBytes(out / utf8Path(folder) / utf8Path(name));
+  }
+};
+
+constexpr std::size_t ksSize(std::size_t records) { return 79 + 68 * records + 2; }
+
+TEST_F(TripConverterTest, WorkedExampleComesOutExactly) {
+  TripList trips{exampleTrip().build()};
+  convert(trips);
+
+  EXPECT_EQ(files(), (std::vector<std::string>{"결과.LOG: 0", "정상/" + kExampleName + ": " + std::to_string(ksSize(600))}));
+  const std::string text = ks("정상", kExampleName);
+  EXPECT_EQ(text.substr(0, 79), "###########QMX-720VRKMHJN81BP7U12345611\xBC\xAD\xBF\xEF" "12\xB0\xA1" "3456"
+                                "1234567890123456789016789012");
+  EXPECT_EQ(text.substr(79, 68), kExampleRecord);
+  EXPECT_EQ(text.substr(79 + 599 * 68, 25), "0024012004714032509395900");  // last record: 24 and 120047 km
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+  EXPECT_TRUE(resultLog.lines().empty());
+  EXPECT_EQ(trips[0].converted, 1);
+  EXPECT_EQ(trips[0].daySequence, 1);
+  EXPECT_EQ(screenLog.lines(), (std::vector<std::string>{kStamp + "파일 정리 시작", kStamp + kExampleName + " 파일 작성중",
+                                                         kStamp + kExampleName + " 파일 생성 완료",
+                                                         kStamp + " 전체 작업 완료"}));
+}
+
+TEST_F(TripConverterTest, ClassifiesIntoTheFaultFoldersWithTheirLines) {
+  SampleFields still;
+  still.speed = 0;
+  SampleFields slow;
+  slow.speed = 1;  // 600 s at 1 km/h: 0.17 km, no whole km crossed
+  SampleFields four;
+  four.speed = 4;  // 0.67 km
+  const struct {
+    const char* what;
+    tstTrip trip;
+    const char* folder;
+    const char* reason;
+    std::size_t records;
+  } cases[] = {
+      {"599 records", exampleTrip(599).build(), "Error/이상_10분미만", " 10분 미만", 599},
+      {"no samples", TripBuilder().build(), "Error/이상_10분미만", " 10분 미만", 0},
+      {"no speed", exampleTrip(600, still).build(), "Error/이상_속도없음", " 속도없음", 600},
+      {"daily stays", exampleTrip(600, slow).build(), "Error/이상_일운행거리 0", "운행거리 0", 600},
+      // Daily 12.9 -> 13.57 crosses a km, total 120035.1 -> 120035.77 does not.
+      {"total stays", exampleTrip(600, four).pulses(64500, 600000500).build(), "Error/이상_총운행거리 0", "운행거리 0",
+       600},
+      {"K_Factor 0 means 5096", exampleTrip(600, slow).kFactor(0).pulses(5096 * 12 + 5000, 4600).build(), "정상", "",
+       600},
+  };
+  for (const auto& c : cases) {
+    TempDir fresh;
+    out = fresh.path() / "";
+    resultLog.clear();
+    TripList trips{c.trip};
+    convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+    EXPECT_EQ(ksFiles().front(), std::string(c.folder) + "/" + kExampleName + ": " + std::to_string(ksSize(c.records)))
+        << c.what;
+    EXPECT_EQ(findings(), *c.reason ? std::vector<std::string>{kExampleName + c.reason} : std::vector<std::string>{})
+        << c.what;
+  }
+}
+
+TEST_F(TripConverterTest, ResultLogLineIsFileNameAndReason) {
+  TripList trips{exampleTrip(599).build()};
+  make({.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false}).convert(trips, out);
+  EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});
+  EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n");
+}
+
+TEST_F(TripConverterTest, GapsRepeatsAndSubSecondStepsEndTheTripWithATimeLine) {
+  const DateTime t0 = makeDateTime(2014, 3, 25, 9, 30, 0, 0);
+  auto at = [&](std::int64_t centis) { return test::makeSample(recordTime(DateTime{t0.centis + centis})); };
+  const struct {
+    const char* what;
+    std::vector<std::int64_t> centis;  // sample times after 09:30:00.00
+    std::size_t records;
+    bool timeLine;
+  } cases[] = {
+      {"gap of two seconds", {0, 100, 200, 400, 500}, 3, true},
+      {"repeated second", {0, 100, 100, 200}, 2, true},
+      {"one second back passes", {0, 100, 0, 100}, 4, false},
+      {"0.9 s apart", {50, 140}, 1, true},
+      {"hundredths that never decrease pass", {50, 150, 260, 399}, 4, false},
+  };
+  for (const auto& c : cases) {
+    resultLog.clear();
+    TripBuilder b;
+    for (auto cs : c.centis) b.sample(at(cs));
+    TripList trips{b.build()};
+    make({.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false}).convert(trips, out);
+    EXPECT_EQ(ks("Error/이상_10분미만", kExampleName).size(), ksSize(c.records)) << c.what;
+    std::vector<std::string> want;
+    if (c.timeLine) want.push_back(kExampleName + " 시간이상");
+    want.push_back(kExampleName + " 10분 미만");
+    EXPECT_EQ(findings(), want) << c.what;
+  }
+}
+
+TEST_F(TripConverterTest, UnparsableSampleIsSkippedAndTheNextIsComparedWithTheLastParsedOne) {
+  TripBuilder b;
+  b.sample(test::makeSample(recordTime(14, 13, 25, 9, 29, 59)));  // before the first: skipped silently
+  b.seconds(recordTime(14, 3, 25, 9, 30, 0), 3);
+  b.sample(test::makeSample(recordTime(14, 3, 25, 25, 30, 3)));  // hour 25
+  b.seconds(recordTime(14, 3, 25, 9, 30, 4), 3);
+  TripList trips{b.build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(ks("Error/이상_10분미만", kExampleName).size(), ksSize(3));
+  EXPECT_EQ(findings(), (std::vector<std::string>{kExampleName + " 시간이상", kExampleName + " 10분 미만"}));
+}
+
+TEST_F(TripConverterTest, DateChangeEndsTheTripWithoutALine) {
+  TripList trips{TripBuilder().start(recordTime(14, 3, 25, 23, 55, 0)).seconds(recordTime(14, 3, 25, 23, 55, 0), 600).build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  const std::string text = ks("Error/이상_10분미만", kExampleName);
+  ASSERT_EQ(text.size(), ksSize(300));
+  EXPECT_EQ(text.substr(79 + 299 * 68 + 11, 14), "14032523595900");
+  EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});
+}
+
+TEST_F(TripConverterTest, TripStartingAtMidnightKeepsItsRecords) {
+  TripList trips{TripBuilder().start(recordTime(14, 3, 26, 0, 0, 0)).seconds(recordTime(14, 3, 26, 0, 0, 0, 37), 600).build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(ks("정상", "20140326-서울12가3456-S-01-6789012.txt").size(), ksSize(600));
+  EXPECT_TRUE(findings().empty());
+}
+
+TEST_F(TripConverterTest, SkippedTripsLeaveOneLineEachAndNoFile) {
+  TripList trips{
+      exampleTrip().start(recordTime(14, 13, 25, 9, 30, 0)).build(),
+      exampleTrip().carType(12).build(),
+      exampleTrip().registration({1, 1, 2, 37, 3, 4, 5, 6}).build(),
+      exampleTrip().build(),
+  };
+  trips[0].daySequence = 7;
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(findings(), (std::vector<std::string>{"14-13-25 09:30:00.00 시작시간 이상",
+                                                  "14-03-25 09:30:00.00 Car Type error",
+                                                  "14-03-25 09:30:00.00 Car Regist No error"}));
+  // The header errors used up numbers 1 and 2 of the day.
+  EXPECT_EQ(ksFiles(), std::vector<std::string>{"정상/20140325-서울12가3456-S-03-6789012.txt: " + std::to_string(ksSize(600))});
+  EXPECT_EQ(trips[0].daySequence, 7);
+  EXPECT_EQ(trips[1].daySequence, 1);
+  EXPECT_EQ(trips[2].daySequence, 2);
+  EXPECT_EQ(trips[0].converted + trips[1].converted + trips[2].converted, 0);
+  TripConverter c = make();
+  c.convert(trips, out);
+  EXPECT_EQ(c.totals().skippedStartTime, 1);
+  EXPECT_EQ(c.totals().skippedCarType, 1);
+  EXPECT_EQ(c.totals().skippedRegistration, 1);
+  EXPECT_EQ(c.totals().ksFiles, 1);
+  EXPECT_EQ(c.totals().tripsFound, 4);
+  EXPECT_EQ(c.totals().samples, 2400);
+}
+
+TEST_F(TripConverterTest, RepairsAreLoggedAndReachTheFileName) {
+  TripList trips{exampleTrip().text(hdr::Car_VIN, std::string(17, ' ')).text(hdr::Drv_Code + 17, " ").build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(findings(), (std::vector<std::string>{"서울12가3456 차대번호 비정상", "서울12가3456 운전자코드 이상"}));
+  EXPECT_EQ(ks("정상", "20140325-서울12가3456-S-01-6789010.txt").substr(20, 17), std::string(17, '0'));
+}
+
+TEST_F(TripConverterTest, DayNumbersAAbaWithinOneFile) {
+  auto dated = [](int day) {
+    return TripBuilder().start(recordTime(14, 3, day, 9, 30, 0)).seconds(recordTime(14, 3, day, 9, 30, 0), 600).build();
+  };
+  for (bool unique : {false, true}) {
+    TempDir fresh;
+    out = fresh.path() / "";
+    TripList trips{dated(25), dated(25), dated(26), dated(25)};
+    convert(trips, {.uniqueNamesAcrossCalls = unique});
+    std::vector<int> numbers;
+    for (const auto& t : trips) numbers.push_back(t.daySequence);
+    EXPECT_EQ(numbers, unique ? (std::vector<int>{1, 2, 1, 3}) : (std::vector<int>{1, 2, 1, 1}));
+    EXPECT_EQ(files().size(), unique ? 5u : 4u);  // the fourth replaces the first unless raised
+  }
+}
+
+TEST_F(TripConverterTest, UniqueNamesReachAcrossCallsAndFoldersButTheCounterRunsOn) {
+  TripConverter c = make({.uniqueNamesAcrossCalls = true});
+  TripList first{exampleTrip(10).build()};  // Error/이상_10분미만, S-01
+  c.convert(first, out);
+  TripList second{exampleTrip().build(), exampleTrip().build()};
+  c.convert(second, out);
+  EXPECT_EQ(second[0].daySequence, 2);
+  EXPECT_EQ(second[1].daySequence, 3);  // counter 2, name S-02 taken -> S-03
+  EXPECT_EQ(ksFiles(), (std::vector<std::string>{
+                         "Error/이상_10분미만/" + kExampleName + ": " + std::to_string(ksSize(10)),
+                         "정상/20140325-서울12가3456-S-02-6789012.txt: " + std::to_string(ksSize(600)),
+                         "정상/20140325-서울12가3456-S-03-6789012.txt: " + std::to_string(ksSize(600)),
+                     }));
+  EXPECT_EQ(c.totals().files, 2);
+  EXPECT_EQ(c.totals().ksFilesPerFolder.at("정상"), 2);
+  EXPECT_EQ(c.totals().ksFilesPerFolder.at("Error\\이상_10분미만"), 1);
+
+  // Without the option the same two calls give S-01 in both folders and S-01, S-02.
+  TempDir fresh;
+  out = fresh.path() / "";
+  TripConverter plain = make();
+  plain.convert(first, out);
+  plain.convert(second, out);
+  EXPECT_EQ(second[0].daySequence, 1);
+  EXPECT_EQ(second[1].daySequence, 2);
+}
+
+TEST_F(TripConverterTest, TwoDigitYearsFollowTheClock) {
+  clock.set({2090, 1, 1, 12, 0, 0, 0});
+  TripList trips{exampleTrip().build()};
+  convert(trips);
+  EXPECT_TRUE(fs::exists(out / utf8Path("정상/21140325-서울12가3456-S-01-6789012.txt")));
+}
+
+TEST_F(TripConverterTest, SaturatedAccelerationsAndNegativeTotalsKeepEveryRecordAt68) {
+  SampleFields hard;
+  hard.gx = 32767;
+  hard.gy = -32768;
+  TripList trips{exampleTrip(600, hard).odoOffset(-200000).build()};
+  convert(trips);
+  const std::string text = ks("정상", kExampleName);
+  ASSERT_EQ(text.size(), ksSize(600));
+  EXPECT_EQ(text.substr(79, 11), "00129920001");  // total 120000.5 - 200000 + 0.02 km
+  EXPECT_EQ(text.substr(79 + 54, 14), "+999.9-999.900");
+}
+
+TEST_F(TripConverterTest, WindowCallsInOrderWithTheGridShown) {
+  window.gridShown = true;
+  TripList trips{exampleTrip(5).build(), exampleTrip().carType(99).build()};
+  convert(trips);
+  EXPECT_EQ(window.calls, (std::vector<std::string>{"status generating", "grid-start", "progress+ conversion 2", "events",
+                                                    "grid-row 0", "progress 0", "events", "grid-row 1", "progress 1",
+                                                    "events", "grid-finish 2", "status completion",
+                                                    "completion-layout", "progress-"}));
+}
+
+TEST_F(TripConverterTest, EmptyTripListStillCompletesAndSavesAnEmptyLog) {
+  TripList trips;
+  fs::create_directories(out);
+  convert(trips);
+  EXPECT_EQ(files(), std::vector<std::string>{"결과.LOG: 0"});
+  EXPECT_EQ(window.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 0",
+                                                      "status completion", "completion-layout", "progress-"}));
+  EXPECT_EQ(screenLog.lines().back(), kStamp + " 전체 작업 완료");
+}
+
+TEST_F(TripConverterTest, WriteErrorEndsTheCallButClosesGridAndProgress) {
+  window.gridShown = true;
+  TripList trips{exampleTrip(599).build(), exampleTrip(600).start(recordTime(14, 3, 26, 9, 0, 0)).build(),
+                 exampleTrip().build()};
+  const fs::path blocked = out / utf8Path("정상/20140326-서울12가3456-S-01-6789012.txt");
+  fs::create_directories(blocked);
+  try {
+    convert(trips);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.path(), blocked);
+  }
+  EXPECT_TRUE(window.openBars.empty());
+  EXPECT_EQ(window.steps(), (std::vector<std::string>{"status generating", "grid-start", "progress+ conversion 3",
+                                                      "grid-row 0", "grid-row 1", "progress-", "grid-finish 3"}));
+  EXPECT_EQ(trips[2].converted, 0);
+  EXPECT_FALSE(fs::exists(out / utf8Path("결과.LOG")));
+  EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});  // kept for the next save
+  EXPECT_EQ(files(), std::vector<std::string>{"Error/이상_10분미만/" + kExampleName + ": " + std::to_string(ksSize(599))});
+}
+
+TEST_F(TripConverterTest, ResultLogIsKeptWhenTheBatchAsksForIt) {
+  TripList trips{exampleTrip(3).build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(resultLog.lines().size(), 1u);
+  convert(trips);
+  EXPECT_TRUE(resultLog.lines().empty());
+  // Both calls' lines went into the second save.
+  const std::string line = cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n";
+  EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), line + line);
+}
+
+// A window that is closing asks the conversion to stop at the next trip.
+class ClosingWindow : public RecordingWindow {
+ public:
+  bool stopRequested() const override { return calls.size() > 4; }
+};
+
+TEST_F(TripConverterTest, StopRequestEndsAtATripBoundaryAndStillSavesTheLog) {
+  ClosingWindow closing;
+  TripList trips{exampleTrip(5).build(), exampleTrip(5).build()};
+  TripConverter(ActivityLogs{resultLog, screenLog}, closing, clock).convert(trips, out);
+  EXPECT_EQ(trips[0].converted, 1);
+  EXPECT_EQ(trips[1].converted, 0);
+  EXPECT_EQ(closing.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 2",
+                                                       "status completion", "completion-layout", "progress-"}));
+  EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n");
+}
+
+// Any bytes in headers and samples give a KS file of whole records or a logged skip.
+TEST_F(TripConverterTest, RandomBytesNeverThrowAndNeverBreakTheRecordWidth) {
+  std::mt19937 rng(20140325);
+  auto byte = [&] { return static_cast<std::uint8_t>(rng()); };
+  TripList trips;
+  for (int t = 0; t < 60; ++t) {
+    TripBuilder b = exampleTrip(t % 3 == 0 ? 0 : 40);
+    tstTrip trip = b.build();
+    for (std::size_t i = 4; i < kTripHeaderSize; ++i)
+      if (rng() % 4 == 0) trip.header[i] = byte();
+    if (t % 2) trip.header[hdr::Car_Reg_No] = static_cast<std::uint8_t>(rng() % 12);
+    for (auto& s : trip.samples)
+      for (std::size_t i = (t % 5 == 0 ? 0 : 7); i < kSampleSize; ++i) s.bytes[i] = byte();
+    trips.push_back(trip);
+  }
+  EXPECT_NO_THROW(convert(trips, {.uniqueNamesAcrossCalls = true}));
+  int ksFiles = 0;
+  for (const auto& e : fs::recursive_directory_iterator(out)) {
+    if (!e.is_regular_file() || e.path().filename() == utf8Path("결과.LOG")) continue;
+    ++ksFiles;
+    EXPECT_EQ((e.file_size() - 81) % 68, 0u) << e.path();
+  }
+  EXPECT_GT(ksFiles, 0);
+}
+
+}  // namespace
+}  // namespace vorn

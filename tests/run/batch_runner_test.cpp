@@ -1,0 +1,238 @@
+// The batch loop with the real reader and converter on DTG files written here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dtg/cp949.h"
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+#include "run/batch.h"
+#include "support/dtg_bytes.h"
+#include "support/recording_window.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::DtgBytes;
+using fixture::HeaderBytes;
+using fixture::SampleBytes;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every file below `root`: relative path (UTF-8) -> bytes.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[pathUtf8(e.path().lexically_relative(root))] = readBytes(e.path());
+  return files;
+}
+
+// The names of the files in a folder, sorted, as UTF-8.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(folder, ec)) names.push_back(pathUtf8(e.path().filename()));
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A trip long enough and moving: it goes into "정상" without a finding.
+DtgBytes& normalTrip(DtgBytes& file, std::uint8_t day, std::uint8_t hour) {
+  return file.header(HeaderBytes().startTime(14, 3, day, hour, 0, 0))
+      .drive(SampleBytes().time(14, 3, day, hour, 0, 0).speed(72), 600)
+      .trailer();
+}
+
+// Five minutes: "Error/이상_10분미만" with the line name + " 10분 미만".
+DtgBytes& shortTrip(DtgBytes& file, std::uint8_t day, std::uint8_t hour) {
+  return file.header(HeaderBytes().startTime(14, 3, day, hour, 0, 0))
+      .drive(SampleBytes().time(14, 3, day, hour, 0, 0).speed(72), 300)
+      .trailer();
+}
+
+class BatchRunnerTest : public ::testing::Test {
+ protected:
+  fs::path write(const char* name, const DtgBytes& bytes) {
+    const fs::path p = dir.path() / "in" / name;
+    fs::create_directories(p.parent_path());
+    bytes.writeTo(p);
+    return p;
+  }
+  fs::path normalFolder() const { return ks / utf8Path("정상"); }
+  fs::path shortFolder() const { return ks / "Error" / utf8Path("이상_10분미만"); }
+
+  TempDir dir;
+  fs::path ks = ksOutputFolderInside(dir.path() / "out" / "deeper");
+  ManualClock clock;
+  ResultLog resultLog{clock};
+  ScreenLog screenLog{clock};
+  RecordingWindow window;
+  TripList trips;
+  BatchRunner runner{trips, ActivityLogs{resultLog, screenLog}, window, clock};
+};
+
+TEST_F(BatchRunnerTest, TwoFilesOfTheSameVehicleAndDayContinueEachOthersNumbers) {
+  DtgBytes first, second;
+  normalTrip(first, 25, 9);
+  normalTrip(second, 25, 9);  // the very same trip again
+  normalTrip(second, 25, 11);
+  const fs::path a = write("a.dtg", first), b = write("b.dtg", second);
+
+  runner.run({a, b}, ks);
+
+  const std::vector<std::string> names = namesIn(normalFolder());
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_NE(names[0].find("-S-01-"), std::string::npos);
+  EXPECT_NE(names[1].find("-S-02-"), std::string::npos);
+  EXPECT_NE(names[2].find("-S-03-"), std::string::npos);
+  // The trips left in memory are the last file's, with the numbers in their names.
+  ASSERT_EQ(trips.size(), 2u);
+  EXPECT_EQ(trips[0].daySequence, 2);
+  EXPECT_EQ(trips[1].daySequence, 3);
+  EXPECT_EQ(runner.totals().files, 2);
+  EXPECT_EQ(runner.totals().ksFiles, 3);
+}
+
+TEST_F(BatchRunnerTest, ResultLogHoldsTheWholeBatchAndIsClearedAfterItsLastFile) {
+  DtgBytes withFinding, clean;
+  shortTrip(withFinding, 25, 9);
+  normalTrip(clean, 26, 9);
+  runner.run({write("a.dtg", withFinding), write("b.dtg", clean)}, ks);
+
+  const std::string log = cp949::toUtf8(readBytes(ks / utf8Path("결과.LOG")));
+  ASSERT_EQ(namesIn(shortFolder()).size(), 1u);
+  EXPECT_EQ(log, "[2014-03-25 14:05:09] " + namesIn(shortFolder())[0] + " 10분 미만\r\n");
+  EXPECT_TRUE(resultLog.lines().empty());
+
+  // The next batch starts from an empty log: its clean file gives 0 bytes.
+  runner.run({write("c.dtg", clean)}, ks);
+  EXPECT_EQ(readBytes(ks / utf8Path("결과.LOG")), "");
+}
+
+TEST_F(BatchRunnerTest, AnErrorEndsTheBatchFreesItsBarAndLeavesTheLinesForTheNextSave) {
+  DtgBytes withFinding, clean;
+  shortTrip(withFinding, 25, 9);
+  normalTrip(clean, 26, 9);
+  const fs::path a = write("a.dtg", withFinding), missing = dir.path() / "in" / "missing.dtg",
+                 c = write("c.dtg", clean);
+  try {
+    runner.run({a, missing, c}, ks);
+    FAIL() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.kind(), IoError::Kind::OpenInput);
+    EXPECT_EQ(e.path(), missing);
+  }
+  EXPECT_TRUE(namesIn(normalFolder()).empty()) << "the file after the error was read";
+  EXPECT_TRUE(window.openBars.empty());
+  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "timer-start"), 0);
+  EXPECT_EQ(runner.filesDone(), 1u);
+  ASSERT_EQ(resultLog.lines().size(), 1u);
+
+  // The lines go into the next save, ahead of that file's own.
+  DtgBytes alsoShort;
+  shortTrip(alsoShort, 27, 9);
+  runner.run({write("d.dtg", alsoShort)}, ks);
+  const std::string log = cp949::toUtf8(readBytes(ks / utf8Path("결과.LOG")));
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+  EXPECT_LT(log.find("20140325"), log.find("20140327"));
+}
+
+TEST_F(BatchRunnerTest, AnEmptyBatchStartsTheTimerAndWritesNothing) {
+  runner.run({}, ks);
+  EXPECT_EQ(window.steps(), (std::vector<std::string>{"progress+ batch 0", "timer-start", "progress-"}));
+  EXPECT_FALSE(fs::exists(ks));
+}
+
+TEST_F(BatchRunnerTest, CreatesTheFolderWithItsParentsAndFollowsTheFilesWithItsBar) {
+  DtgBytes clean;
+  normalTrip(clean, 25, 9);
+  const fs::path a = write("a.dtg", clean);
+  runner.run({a, a}, ks, BatchOrigin::Drop);
+  EXPECT_TRUE(fs::is_directory(ks));
+  EXPECT_EQ(namesIn(normalFolder()).size(), 2u);  // the duplicate is converted again, under a new number
+
+  std::vector<std::string> batchCalls;
+  for (const auto& c : window.calls)
+    if (c == "progress+ batch 2" || c == "progress 1" || c == "progress 2" || c == "timer-start") batchCalls.push_back(c);
+  EXPECT_EQ(batchCalls.back(), "timer-start");
+  EXPECT_NE(std::find(batchCalls.begin(), batchCalls.end(), "progress 2"), batchCalls.end());
+  EXPECT_TRUE(window.openBars.empty());
+}
+
+TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
+  struct StoppingWindow : RecordingWindow {
+    bool stop = false;
+    bool stopRequested() const override { return stop; }
+  } stopping;
+  BatchRunner stoppable(trips, ActivityLogs{resultLog, screenLog}, stopping, clock);
+  stoppable.setHooks({nullptr, [&](std::size_t, const fs::path&, const TripList&) { stopping.stop = true; }});
+  DtgBytes clean;
+  normalTrip(clean, 25, 9);
+  const fs::path a = write("a.dtg", clean);
+  stoppable.run({a, a}, ks);
+  EXPECT_TRUE(stoppable.stopped());
+  EXPECT_EQ(stoppable.filesDone(), 1u);
+  EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
+  EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), "timer-start"), 0);
+}
+
+TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
+  DtgBytes big, shortOne, other;
+  for (std::uint8_t hour = 6; hour < 18; hour += 2) normalTrip(big, 25, hour);
+  shortTrip(shortOne, 25, 19);
+  normalTrip(other, 26, 9);
+  shortTrip(other, 26, 12);
+  const std::vector<fs::path> files = {write("big.dtg", big), write("short.dtg", shortOne), write("big.dtg", big),
+                                       write("other.dtg", other), dir.path() / "in" / "missing.dtg",
+                                       write("after.dtg", other)};
+
+  struct Outcome {
+    std::map<std::string, std::string> tree;
+    std::vector<std::string> screen, result;
+    std::size_t filesDone;
+    std::string error;
+  };
+  const auto runWith = [&](bool readAhead, const char* out) {
+    ResultLog result(clock);
+    ScreenLog screen(clock);
+    RecordingWindow w;
+    TripList t;
+    BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
+    r.setReadAhead(readAhead);
+    Outcome o;
+    try {
+      r.run(files, ksOutputFolderInside(dir.path() / out));
+    } catch (const IoError& e) {
+      o.error = e.what();
+    }
+    o.tree = tree(dir.path() / out);
+    o.screen = screen.lines();
+    o.result = result.lines();
+    o.filesDone = r.filesDone();
+    EXPECT_TRUE(w.openBars.empty());
+    return o;
+  };
+  const Outcome one = runWith(false, "one"), two = runWith(true, "two");
+  EXPECT_EQ(one.tree, two.tree);
+  EXPECT_EQ(one.tree.size(), 6u + 1 + 6 + 2 + 1);  // KS files and the log
+  EXPECT_EQ(one.screen, two.screen);
+  EXPECT_EQ(one.result, two.result);
+  EXPECT_EQ(one.filesDone, 4u);
+  EXPECT_EQ(two.filesDone, 4u);
+  EXPECT_NE(one.error.find("missing.dtg"), std::string::npos);
+  EXPECT_EQ(one.error, two.error);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,57 @@
+// dtg-gen: writes generated ".dtg" recordings for tests, samples and benchmarks.
+//
+//   dtg-gen file out.dtg --seed 7 --trips 5 [--junk] [--filler] [--no-trailer] [--end-of-data]
+//   dtg-gen corpus folder --bytes 256M --seed 1
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "dtg/error.h"
+#include "tools/dtg_generator.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Generates realistic DTG recorder files, the same bytes for the same seed."};
+  app.require_subcommand(1);
+
+  vorn::gen::GeneratorOptions o;
+  std::string out;
+  auto* file = app.add_subcommand("file", "write one file");
+  file->add_option("out", out, "file to write")->required();
+  file->add_option("--seed", o.seed, "random seed")->capture_default_str();
+  file->add_option("--trips", o.trips, "number of trips")->capture_default_str()->check(CLI::NonNegativeNumber);
+  file->add_option("--bytes", o.targetBytes, "add trips until the file has this size instead (e.g. 64M)")
+      ->transform(CLI::AsSizeValue(false));
+  file->add_option("--short-share", o.shortTripShare, "share of trips under ten minutes")
+      ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+  file->add_option("--long-share", o.longTripShare, "share of trips of 2 to 5 hours")
+      ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+  file->add_option("--min-minutes", o.normalMinutesMin, "shortest normal trip")->capture_default_str();
+  file->add_option("--max-minutes", o.normalMinutesMax, "longest normal trip")->capture_default_str();
+  file->add_flag("--junk", o.junkBeforeFirstHeader, "junk bytes before the first header");
+  file->add_flag("--filler", o.fillerRecords, "filler records between samples");
+  file->add_flag("--no-trailer", o.missingTrailer, "last trip without trailer");
+  file->add_flag("--end-of-data", o.endOfDataWord, "end-of-data word after the last trip");
+
+  std::string folder;
+  std::uint64_t totalBytes = 256ull << 20;
+  std::uint64_t corpusSeed = 1;
+  auto* corpus = app.add_subcommand("corpus", "fill a folder with about N bytes of files");
+  corpus->add_option("folder", folder, "folder to fill")->required();
+  corpus->add_option("--bytes", totalBytes, "total size (e.g. 256M)")->transform(CLI::AsSizeValue(false));
+  corpus->add_option("--seed", corpusSeed, "random seed")->capture_default_str();
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (*file) {
+      vorn::gen::writeFile(out, vorn::gen::generateDtgFile(o));
+    } else {
+      const auto files = vorn::gen::generateCorpus(folder, totalBytes, corpusSeed);
+      std::cout << files.size() << " files written to " << folder << "\n";
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "dtg-gen: " << e.what() << "\n";
+    return 73;  // cannot create output
+  }
+  return 0;
+}
