@@ -6,10 +6,7 @@
 //
 // Targets: time ratio <= 3.0; the converter's peak memory (max RSS) <= 1.3 x
 // the largest input file + 64 MB.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,9 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/converter_run.h"
 #include "tools/dtg_generator.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,62 +27,11 @@ using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-struct ChildRun {
-  int status = -1;
-  double seconds = 0;
-  long maxRssKb = 0;
-};
-
-ChildRun spawnAndWait(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  ChildRun run;
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return run;
-  int status = 0;
-  struct rusage usage {};
-  wait4(pid, &status, 0, &usage);
-  run.seconds = secondsSince(start);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.maxRssKb = usage.ru_maxrss;
-  return run;
-}
-
-// Linux keeps the high-water mark of the address space that a program was
-// started from in the program's max RSS. This process holds generated files,
-// so a small helper (this program again, with --spawn) starts the converter
-// and hands back its figures, which then are the converter's own.
-int helperMain(int argc, char** argv) {
-  const ChildRun run = spawnAndWait(std::vector<std::string>(argv + 2, argv + argc));
-  std::printf("%d %.6f %ld\n", run.status, run.seconds, run.maxRssKb);
-  return 0;
-}
+using vorn::bench::ConverterRun;
 
 // Runs the converter quietly and measures its wall time and peak memory.
-ChildRun runConverter(const fs::path& corpus, const fs::path& out, const fs::path& work) {
-  const fs::path report = work / "helper.txt";
-  const std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::vector<std::string> args = {self, "--spawn", VORN_CONVERT_PATH, "-q", "--out", out.string(), corpus.string()};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, report.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ChildRun run;
-  pid_t pid = 0;
-  const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  if (!started) return run;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (std::FILE* f = std::fopen(report.c_str(), "r")) {
-    if (std::fscanf(f, "%d %lf %ld", &run.status, &run.seconds, &run.maxRssKb) != 3) run.status = -1;
-    std::fclose(f);
-  }
-  return run;
+ConverterRun runConverter(const fs::path& corpus, const fs::path& out, const fs::path& work) {
+  return vorn::bench::runConverter(VORN_CONVERT_PATH, {"-q", "--out", out.string(), corpus.string()}, work);
 }
 
 std::vector<std::uintmax_t> fileSizesBelow(const fs::path& root) {
@@ -167,7 +112,7 @@ bool measure(const fs::path& corpus, const fs::path& work, int rounds, Figures& 
   const auto clean = [&](const char* folder) { fs::remove_all(work / folder); };
   for (int round = 0; round < rounds; ++round) {
     clean("out");
-    const ChildRun run = runConverter(corpus, work / "out", work);
+    const ConverterRun run = runConverter(corpus, work / "out", work);
     if (run.status != 0) {
       std::fprintf(stderr, "vorn-convert failed with status %d\n", run.status);
       return false;
@@ -213,7 +158,7 @@ bool report(const char* title, const Figures& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2 && !std::strcmp(argv[1], "--spawn")) return helperMain(argc, argv);
+  if (vorn::bench::runAsSpawnHelper(argc, argv)) return 0;
   std::uint64_t bytes = 256ull << 20;
   fs::path corpus;
   int rounds = 3, smallFiles = 1024;

@@ -7,7 +7,9 @@
 #include "dtg/error.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace vorn {
@@ -21,7 +23,19 @@ std::FILE* openForReading(const std::filesystem::path& file) {
 #ifdef _WIN32
   return _wfopen(file.c_str(), L"rb");
 #else
-  return std::fopen(file.c_str(), "rb");
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may
+  // never come; the pipe then reads as an input of size 0 like any device.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    const int reason = errno;
+    ::close(fd);
+    errno = reason;
+  }
+  return f;
 #endif
 }
 
@@ -117,8 +131,14 @@ void BufferedInput::fillFromFile(std::int64_t offset) {
   // Position the stream only when it is not already there: a seek would
   // throw away what the system has read ahead.
   if (tellFile(file_) != offset && !seekFile(file_, offset, SEEK_SET)) return;
+  // The input ends at the size it had when it was opened: a device such as
+  // /dev/zero (size 0) never ends by itself, and a file that grows while it
+  // is read must not move the end that the scan's skip tests were made with.
   while (windowSize_ < buffer_.size()) {
-    const std::size_t n = std::fread(buffer_.data() + windowSize_, 1, buffer_.size() - windowSize_, file_);
+    const std::int64_t left = size_ - (windowStart_ + static_cast<std::int64_t>(windowSize_));
+    if (left <= 0) return;
+    const std::size_t want = std::min<std::size_t>(buffer_.size() - windowSize_, static_cast<std::size_t>(left));
+    const std::size_t n = std::fread(buffer_.data() + windowSize_, 1, want, file_);
     if (n == 0) {
       std::clearerr(file_);  // a failed read counts as the end; a later read may try again
       return;

@@ -8,6 +8,7 @@
 #include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
+#include "run/replace_file.h"
 
 namespace vorn::ks {
 namespace {
@@ -27,18 +28,6 @@ constexpr FolderNames kFolders[kResultFolderCount] = {
     {"Error\\이상_총운행거리 0", "이상_총운행거리 0", true},
     {"Error\\이상_총운행거리 음수", "이상_총운행거리 음수", true},
 };
-
-std::error_code lastError(int fallback = EIO) {
-  return std::error_code(errno ? errno : fallback, std::generic_category());
-}
-
-std::FILE* openForWriting(const std::filesystem::path& p) {
-#ifdef _WIN32
-  return _wfopen(p.c_str(), L"wb");
-#else
-  return std::fopen(p.c_str(), "wb");
-#endif
-}
 
 }  // namespace
 
@@ -71,35 +60,7 @@ void writeKsFile(const std::filesystem::path& folder, std::string_view fileName,
   // A folder that cannot be created shows as the failing file creation below.
   std::filesystem::create_directories(folder, ignored);
 
-  const std::filesystem::path target = folder / utf8Path(fileName);
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-
-  errno = 0;
-  std::FILE* f = openForWriting(temp);
-  if (!f) throw IoError(IoError::Kind::CreateOutput, target, "cannot create", lastError());
-
-  // The text is one block in memory already: write it straight through.
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  errno = 0;
-  bool ok = std::fwrite(ksText.data(), 1, ksText.size(), f) == ksText.size() &&
-            std::fwrite("\r\n", 1, 2, f) == 2 && std::fflush(f) == 0;
-  std::error_code reason = ok ? std::error_code() : lastError();
-  if (std::fclose(f) != 0 && ok) {
-    ok = false;
-    reason = lastError();
-  }
-  if (!ok) {
-    std::filesystem::remove(temp, ignored);
-    throw IoError(IoError::Kind::WriteOutput, target, "cannot write", reason);
-  }
-
-  std::error_code renameError;
-  std::filesystem::rename(temp, target, renameError);
-  if (renameError) {
-    std::filesystem::remove(temp, ignored);
-    throw IoError(IoError::Kind::CreateOutput, target, "cannot create", renameError);
-  }
+  replaceFile(folder / utf8Path(fileName), {ksText, "\r\n"});
 }
 
 }  // namespace vorn::ks

@@ -7,6 +7,7 @@
 #include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
+#include "run/replace_file.h"
 
 namespace vorn {
 
@@ -34,16 +35,7 @@ void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::st
     bytes += cp949::fromUtf8(line);
     bytes += "\r\n";
   }
-  std::FILE* f = std::fopen(file.c_str(), "wb");
-  if (!f) throw IoError(IoError::Kind::CreateOutput, file, "cannot create", std::error_code(errno, std::generic_category()));
-  const std::size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  const int writeErrno = errno;
-  const bool ok = written == bytes.size() && std::fflush(f) == 0;
-  const int flushErrno = errno;
-  if (std::fclose(f) != 0 || !ok) {
-    const int e = !ok ? (written != bytes.size() ? writeErrno : flushErrno) : errno;
-    throw IoError(IoError::Kind::WriteOutput, file, "cannot write", std::error_code(e ? e : EIO, std::generic_category()));
-  }
+  replaceFile(file, {bytes});
 }
 
 void ResultLog::write(const std::filesystem::path& ksOutputFolder) const {

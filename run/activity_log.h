@@ -20,7 +20,8 @@ std::string defaultDateTimeText(const CivilTime& t);
 std::string logLine(const Clock& clock, std::string_view text);
 
 // Writes lines as CP949, each followed by CR LF, no byte-order mark,
-// replacing the file. Throws IoError naming the path and the reason.
+// replacing the file as a whole (a failed save leaves the previous file as
+// it was). Throws IoError naming the path and the reason.
 void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 inline constexpr std::string_view kResultLogName = "결과.LOG";

@@ -53,6 +53,21 @@ TEST(ResultLog, KeepsItsLinesWhenTheSaveFails) {
   EXPECT_EQ(log.lines().size(), 1u);
 }
 
+TEST(ResultLog, AFailedSaveLeavesThePreviousFileWhole) {
+  TempDir dir;
+  ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
+  ResultLog log(clock);
+  log.append("first");
+  log.save(dir.path());
+  const std::string previous = readBytes(dir.path() / "결과.LOG");
+
+  std::filesystem::create_directory(dir.path() / "결과.LOG.tmp");  // the new file cannot be written
+  log.append("second");
+  EXPECT_THROW(log.save(dir.path()), IoError);
+  EXPECT_EQ(readBytes(dir.path() / "결과.LOG"), previous);
+  EXPECT_EQ(log.lines().size(), 1u);
+}
+
 TEST(Cp949, ReplacesWhatTheCodePageCannotHold) {
   EXPECT_EQ(cp949::fromUtf8("A\xF0\x9F\x98\x80" "B"), "A?B");  // an emoji
   EXPECT_EQ(cp949::toUtf8("\xBC\xAD\xBF\xEF"), "서울");

@@ -1,0 +1,215 @@
+// The command-line converter under faults from outside: output that cannot be
+// created or written, a disk that fills up, inputs that cannot be read, and
+// inputs that are not files of recordings at all. Each run must end (or go
+// on) cleanly: a clear message naming the path and the reason, its exit
+// status, no half-written KS file under a valid name, and every input file
+// unchanged.
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "child_process.h"
+#include "dtg/utf8_path.h"
+#include "support/dtg_bytes.h"
+#include "support/ks_tree_checks.h"
+#include "support/temp_dir.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_UNDER_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_UNDER_SANITIZER 1
+#endif  // address_sanitizer
+#endif
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::DtgBytes;
+using fixture::HeaderBytes;
+using fixture::SampleBytes;
+using test::ChildLimits;
+using test::ChildResult;
+
+constexpr int kExitNoInput = 66, kExitCantCreate = 73, kExitIoError = 74;
+
+// A moving trip of `seconds` seconds starting at 09:00 of 2014-03-`day`.
+void addTrip(DtgBytes& file, std::uint8_t day, int seconds) {
+  file.header(HeaderBytes().startTime(14, 3, day, 9, 0, 0))
+      .drive(SampleBytes().time(14, 3, day, 9, 0, 0).speed(72), seconds)
+      .trailer();
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ConverterUnderFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A copy of the program that every user may run, whatever folder the build lies in.
+    program = dir.path() / "vorn-convert";
+    fs::copy_file(VORN_CONVERT_PATH, program);
+    fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
+    in = dir.path() / "in";
+    out = dir.path() / "out";
+    fs::create_directories(in);
+    fs::create_directories(out);
+    ksOutput = out / utf8Path("국토부파일");
+  }
+
+  void TearDown() override {
+    if (!inputsBefore.empty()) {
+      EXPECT_EQ(snapshot(in), inputsBefore) << "an input file changed";
+    }
+  }
+
+  // Writes the inputs and remembers their bytes for the check at the end.
+  void writeInput(const std::string& name, const DtgBytes& bytes) {
+    bytes.writeTo(in / name);
+    inputsBefore = snapshot(in);
+  }
+
+  ChildResult convert(std::vector<std::string> args, const ChildLimits& limits = {}) {
+    return test::runChild(program, args, dir.path(), limits);
+  }
+
+  // Another user than root, for faults that permissions make: root may write anywhere.
+  std::optional<uid_t> unprivilegedUser() {
+    if (::geteuid() != 0) return ::geteuid();
+    if (const passwd* pw = ::getpwnam("nobody")) return pw->pw_uid;
+    return std::nullopt;
+  }
+
+  void giveTo(const fs::path& p, uid_t user) { ASSERT_EQ(::chown(p.c_str(), user, user), 0) << p; }
+
+  TempDir dir;
+  fs::path program, in, out, ksOutput;
+  std::map<std::string, std::string> inputsBefore;
+};
+
+TEST_F(ConverterUnderFaults, OutputFolderThatCannotBeCreatedIsNamedWithItsReason) {
+  const auto user = unprivilegedUser();
+  if (!user) GTEST_SKIP() << "no unprivileged user to run as";
+  DtgBytes file;
+  addTrip(file, 10, 600);
+  writeInput("a.dtg", file);
+  fs::permissions(out, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+
+  const ChildResult run = convert({"--out", out.string(), (in / "a.dtg").string()}, ChildLimits{.runAsUser = user, .maxFileSizeBytes = std::nullopt});
+  EXPECT_EQ(run.status, kExitCantCreate) << run.err;
+  EXPECT_TRUE(contains(run.err, out.string())) << run.err;
+  EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+  EXPECT_TRUE(snapshot(out).empty());
+}
+
+TEST_F(ConverterUnderFaults, ResultFolderThatCannotBeWrittenEndsTheRunAndKeepsWhatWasWritten) {
+  const auto user = unprivilegedUser();
+  if (!user) GTEST_SKIP() << "no unprivileged user to run as";
+  DtgBytes file;
+  addTrip(file, 10, 300);  // short: into "Error/이상_10분미만"
+  addTrip(file, 11, 600);  // normal: into "정상", which this user may not write
+  writeInput("a.dtg", file);
+  fs::create_directories(ksOutput / utf8Path("정상"));
+  giveTo(out, *user);
+  giveTo(ksOutput, *user);
+
+  const ChildResult run = convert({"--out", out.string(), (in / "a.dtg").string()}, ChildLimits{.runAsUser = user, .maxFileSizeBytes = std::nullopt});
+  EXPECT_EQ(run.status, kExitCantCreate) << run.err;
+  EXPECT_TRUE(contains(run.err, pathUtf8(ksOutput / utf8Path("정상")))) << run.err;
+  EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+  expectWholeKsFiles(ksOutput);
+  EXPECT_EQ(snapshot(ksOutput / utf8Path("Error")).size(), 1u);
+  EXPECT_TRUE(snapshot(ksOutput / utf8Path("정상")).empty());
+}
+
+TEST_F(ConverterUnderFaults, DiskFullDuringAKsFileLeavesNoPartialFile) {
+  DtgBytes file;
+  addTrip(file, 10, 600);   // 40,881 bytes: fits
+  addTrip(file, 11, 3000);  // 204,081 bytes: the disk "fills up" at 100,000
+  addTrip(file, 12, 600);   // never reached
+  writeInput("a.dtg", file);
+
+  const ChildResult run =
+      convert({"--out", out.string(), (in / "a.dtg").string()}, ChildLimits{.runAsUser = std::nullopt, .maxFileSizeBytes = 100'000});
+  EXPECT_TRUE(run.status == kExitIoError || run.status == kExitCantCreate) << run.status << " " << run.err;
+  EXPECT_TRUE(contains(run.err, "File too large")) << run.err;
+  EXPECT_TRUE(contains(run.err, "20140311-")) << "the error names the KS file: " << run.err;
+  expectWholeKsFiles(ksOutput);
+  const auto written = snapshot(ksOutput / utf8Path("정상"));
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_TRUE(contains(written.begin()->first, "20140310-"));
+}
+
+TEST_F(ConverterUnderFaults, UnreadableInputIsNamedWithItsReason) {
+  const auto user = unprivilegedUser();
+  if (!user) GTEST_SKIP() << "no unprivileged user to run as";
+  DtgBytes file;
+  addTrip(file, 10, 600);
+  writeInput("a.dtg", file);
+  fs::permissions(in / "a.dtg", fs::perms::none);
+  giveTo(out, *user);
+
+  const ChildResult run = convert({"--out", out.string(), (in / "a.dtg").string()}, ChildLimits{.runAsUser = user, .maxFileSizeBytes = std::nullopt});
+  fs::permissions(in / "a.dtg", fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(run.status, kExitNoInput) << run.err;
+  EXPECT_TRUE(contains(run.err, (in / "a.dtg").string())) << run.err;
+  EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
+  expectWholeKsFiles(ksOutput);
+}
+
+TEST_F(ConverterUnderFaults, DevicesEmptyFilesAndPipesYieldNoTripsAndTheRunEnds) {
+  writeInput("empty.dtg", DtgBytes());
+  ASSERT_EQ(::mkfifo((in / "pipe.dtg").c_str(), 0644), 0);
+  const ChildResult run = convert({"--out", out.string(), "/dev/null", "/dev/zero", (in / "empty.dtg").string(),
+                                   (in / "pipe.dtg").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "4 files read")) << run.out;
+  EXPECT_TRUE(contains(run.out, "0 trips found")) << run.out;
+  fs::remove(in / "pipe.dtg");
+}
+
+TEST_F(ConverterUnderFaults, FolderLinksAreSearchedOnceEvenWhenTheyLoop) {
+  DtgBytes file;
+  addTrip(file, 10, 600);
+  fs::create_directories(in / "real");
+  file.writeTo(in / "real" / "a.dtg");
+  fs::create_directory_symlink(in, in / "real" / "back-to-top");
+  inputsBefore = snapshot(in / "real");
+  const fs::path link = dir.path() / "link-to-in";
+  fs::create_directory_symlink(in, link);
+
+  const ChildResult run = convert({"--out", out.string(), link.string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "1 files read") || contains(run.out, "1 file read")) << run.out;
+  EXPECT_EQ(snapshot(ksOutput / utf8Path("정상")).size(), 1u);
+  EXPECT_EQ(snapshot(in / "real"), inputsBefore);
+  inputsBefore.clear();
+}
+
+TEST_F(ConverterUnderFaults, GigabytesOfZerosAreReadInBoundedMemory) {
+#ifdef VORN_UNDER_SANITIZER
+  const std::uintmax_t size = std::uintmax_t{1} << 28;  // instrumented code reads slowly
+#else
+  const std::uintmax_t size = std::uintmax_t{3} << 30;
+#endif
+  {
+    std::ofstream(in / "zeros.dtg").flush();
+  }
+  fs::resize_file(in / "zeros.dtg", size);  // sparse: no disk blocks behind it
+
+  const ChildResult run = convert({"--out", out.string(), (in / "zeros.dtg").string()});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(contains(run.out, "0 trips found")) << run.out;
+  EXPECT_LT(run.maxRssKiB, 200 * 1024) << "peak memory in KiB";
+  EXPECT_EQ(fs::file_size(in / "zeros.dtg"), size);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,123 @@
+// Feeds arbitrary bytes through the reader and the trip converter into a
+// temporary KS output folder and checks what must hold for every input:
+// no crash, no exception out of the conversion, every KS file inside the KS
+// output folder and of the exact layout, and every trip accounted for by a KS
+// file or a result-log line.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "dtg/clock.h"
+#include "dtg/dtg_reader.h"
+#include "dtg/utf8_path.h"
+#include "ks/trip_converter.h"
+#include "run/activity_log.h"
+#include "run/window_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
+  std::abort();
+}
+
+const fs::path& workFolder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("vorn-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+bool endsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Checks one KS file: header, whole records of 68 characters, one CR LF at the end.
+void checkKsFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (bytes.size() < 81 || (bytes.size() - 81) % 68 != 0)
+    fail("KS file of " + std::to_string(bytes.size()) + " bytes: " + file.string());
+  if (!endsWith(bytes, "\r\n")) fail("KS file without CR LF at its end: " + file.string());
+  if (bytes.compare(0, 20, "###########QMX-720VR") != 0) fail("KS header without its model field: " + file.string());
+  for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == '\r' || c == '\n' || c == 0) fail("line break or NUL inside a KS file: " + file.string());
+    if (i >= 79 && (c < 0x20 || c > 0x7E)) fail("non-ASCII byte in a KS record: " + file.string());
+  }
+  for (std::size_t r = 79; r + 2 < bytes.size(); r += 68) {
+    for (std::size_t k = 0; k < 68; ++k) {
+      const char c = bytes[r + k];
+      const bool sign = k == 54 || k == 60;
+      const bool point = k == 58 || k == 64;
+      const bool ok = sign ? (c == '+' || c == '-') : point ? c == '.' : (c >= '0' && c <= '9');
+      if (!ok) fail("KS record field out of shape at record offset " + std::to_string(k) + ": " + file.string());
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fs::path root = workFolder();
+  fs::remove_all(root / "in");
+  fs::remove_all(root / "out");
+  fs::create_directories(root / "in");
+  fs::create_directories(root / "out");
+  const fs::path input = root / "in" / "input.dtg";
+  {
+    std::ofstream f(input, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const fs::path ksOutput = root / "out" / vorn::utf8Path("국토부파일");
+  fs::create_directories(ksOutput);
+
+  vorn::ManualClock clock({2026, 12, 15, 10, 0, 0, 0});
+  vorn::ResultLog resultLog(clock);
+  vorn::ScreenLog screenLog(clock);
+  vorn::WindowServices window;
+  vorn::TripList trips;
+  vorn::TripConverter converter({resultLog, screenLog}, window, clock,
+                                vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false});
+  try {
+    vorn::readDtgFile(input, ksOutput, trips, window, screenLog,
+                      [&](vorn::TripList& t, const fs::path& out) { converter.convert(t, out); });
+  } catch (const std::exception& e) {
+    fail(std::string("exception out of the conversion: ") + e.what());
+  } catch (...) {
+    fail("unknown exception out of the conversion");
+  }
+
+  // Every file lies inside the KS output folder.
+  for (const auto& entry : fs::directory_iterator(root / "out"))
+    if (entry.path() != ksOutput) fail("entry outside the KS output folder: " + entry.path().string());
+
+  std::size_t ksFiles = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(ksOutput)) {
+    if (!entry.is_regular_file()) continue;
+    if (entry.path().parent_path() == ksOutput) {
+      if (entry.path().filename() != vorn::utf8Path("결과.LOG")) fail("stray file: " + entry.path().string());
+      continue;
+    }
+    checkKsFile(entry.path());
+    ++ksFiles;
+  }
+
+  std::size_t skipLines = 0;
+  for (const auto& line : resultLog.lines())
+    if (endsWith(line, " 시작시간 이상") || endsWith(line, " Car Type error") || endsWith(line, " Car Regist No error"))
+      ++skipLines;
+  if (ksFiles + skipLines != trips.size())
+    fail(std::to_string(trips.size()) + " trips but " + std::to_string(ksFiles) + " KS files and " +
+         std::to_string(skipLines) + " skip lines");
+  return 0;
+}
