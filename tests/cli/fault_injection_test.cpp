@@ -65,14 +65,14 @@ class ConverterUnderFaults : public ::testing::Test {
 
   void TearDown() override {
     if (!inputsBefore.empty()) {
-      EXPECT_EQ(snapshot(in), inputsBefore) << "an input file changed";
+      EXPECT_EQ(tree(in), inputsBefore) << "an input file changed";
     }
   }
 
   // Writes the inputs and remembers their bytes for the check at the end.
   void writeInput(const std::string& name, const DtgBytes& bytes) {
     bytes.writeTo(in / name);
-    inputsBefore = snapshot(in);
+    inputsBefore = tree(in);
   }
 
   ChildResult convert(std::vector<std::string> args, const ChildLimits& limits = {}) {
@@ -106,7 +106,7 @@ TEST_F(ConverterUnderFaults, OutputFolderThatCannotBeCreatedIsNamedWithItsReason
   EXPECT_EQ(run.status, kExitCantCreate) << run.err;
   EXPECT_TRUE(contains(run.err, out.string())) << run.err;
   EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
-  EXPECT_TRUE(snapshot(out).empty());
+  EXPECT_TRUE(tree(out).empty());
 }
 
 TEST_F(ConverterUnderFaults, ResultFolderThatCannotBeWrittenEndsTheRunAndKeepsWhatWasWritten) {
@@ -125,8 +125,8 @@ TEST_F(ConverterUnderFaults, ResultFolderThatCannotBeWrittenEndsTheRunAndKeepsWh
   EXPECT_TRUE(contains(run.err, pathUtf8(ksOutput / utf8Path("정상")))) << run.err;
   EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
   expectWholeKsFiles(ksOutput);
-  EXPECT_EQ(snapshot(ksOutput / utf8Path("Error")).size(), 1u);
-  EXPECT_TRUE(snapshot(ksOutput / utf8Path("정상")).empty());
+  EXPECT_EQ(tree(ksOutput / utf8Path("Error")).size(), 1u);
+  EXPECT_TRUE(tree(ksOutput / utf8Path("정상")).empty());
 }
 
 TEST_F(ConverterUnderFaults, DiskFullDuringAKsFileLeavesNoPartialFile) {
@@ -142,7 +142,7 @@ TEST_F(ConverterUnderFaults, DiskFullDuringAKsFileLeavesNoPartialFile) {
   EXPECT_TRUE(contains(run.err, "File too large")) << run.err;
   EXPECT_TRUE(contains(run.err, "20140311-")) << "the error names the KS file: " << run.err;
   expectWholeKsFiles(ksOutput);
-  const auto written = snapshot(ksOutput / utf8Path("정상"));
+  const auto written = tree(ksOutput / utf8Path("정상"));
   ASSERT_EQ(written.size(), 1u);
   EXPECT_TRUE(contains(written.begin()->first, "20140310-"));
 }
@@ -181,15 +181,15 @@ TEST_F(ConverterUnderFaults, FolderLinksAreSearchedOnceEvenWhenTheyLoop) {
   fs::create_directories(in / "real");
   file.writeTo(in / "real" / "a.dtg");
   fs::create_directory_symlink(in, in / "real" / "back-to-top");
-  inputsBefore = snapshot(in / "real");
+  inputsBefore = tree(in / "real");
   const fs::path link = dir.path() / "link-to-in";
   fs::create_directory_symlink(in, link);
 
   const ChildResult run = convert({"--out", out.string(), link.string()});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(contains(run.out, "1 files read") || contains(run.out, "1 file read")) << run.out;
-  EXPECT_EQ(snapshot(ksOutput / utf8Path("정상")).size(), 1u);
-  EXPECT_EQ(snapshot(in / "real"), inputsBefore);
+  EXPECT_EQ(tree(ksOutput / utf8Path("정상")).size(), 1u);
+  EXPECT_EQ(tree(in / "real"), inputsBefore);
   inputsBefore.clear();
 }
 

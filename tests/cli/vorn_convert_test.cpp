@@ -18,6 +18,7 @@
 #include "dtg/cp949.h"
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
+#include "support/files.h"
 #include "support/dtg_bytes.h"
 #include "support/temp_dir.h"
 
@@ -30,11 +31,6 @@ namespace fs = std::filesystem;
 using fixture::DtgBytes;
 using fixture::HeaderBytes;
 using fixture::SampleBytes;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 struct ProgramRun {
   int status = -1;
@@ -69,14 +65,6 @@ ProgramRun convert(const fs::path& cwd, std::vector<std::string> args, const fs:
   }
   fs::remove(errFile);
   return run;
-}
-
-// Every file below `root` (relative path as UTF-8 -> bytes).
-std::map<std::string, std::string> tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[pathUtf8(e.path().lexically_relative(root))] = readBytes(e.path());
-  return files;
 }
 
 std::string withoutTimestamps(const std::string& log) {

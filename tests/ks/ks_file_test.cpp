@@ -13,17 +13,13 @@
 
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vorn::ks {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 HeaderBuffer exampleHeader() {
   HeaderBuffer h = prepareHeaderBuffer();

@@ -13,6 +13,7 @@
 #include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
+#include "support/files.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"
 #include "support/trip_builder.h"
@@ -28,11 +29,6 @@ using test::TripBuilder;
 const std::string kExampleName = "20140325-서울12가3456-S-01-6789012.txt";
 const std::string kExampleRecord = "001201200351403250930000007214501127012345037512345275-002.5+001.300";
 const std::string kStamp = "[2014-03-25 14:05:09] ";
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TripBuilder exampleTrip(int seconds = 600, SampleFields f = {}) {
   return std::move(TripBuilder().seconds(recordTime(14, 3, 25, 9, 30, 0), seconds, f));

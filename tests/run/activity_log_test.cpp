@@ -8,15 +8,11 @@
 
 #include "dtg/cp949.h"
 #include "dtg/error.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
 namespace {
-
-std::string readBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(LogLine, StampsDateAndTimeAndLeavesTheTimeOutAtExactMidnight) {
   ManualClock clock({2014, 3, 25, 14, 5, 9, 0});

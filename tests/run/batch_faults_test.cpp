@@ -48,7 +48,7 @@ class BatchFaults : public ::testing::Test {
       files.push_back(in / (std::to_string(i).append(".dtg")));
       writeShortTrip(files.back(), static_cast<std::uint8_t>(10 + i));
     }
-    before = snapshot(in);
+    before = tree(in);
   }
 
   // Runs a batch over `files`; returns the error that ended it.
@@ -65,7 +65,7 @@ class BatchFaults : public ::testing::Test {
 
   std::vector<std::string> resultLogLines() const {
     std::vector<std::string> lines;
-    const std::string bytes = fileBytes(out / utf8Path("결과.LOG"));
+    const std::string bytes = readBytes(out / utf8Path("결과.LOG"));
     for (std::size_t start = 0, end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
       lines.push_back(bytes.substr(start, end - start));
     return lines;
@@ -98,7 +98,7 @@ TEST_F(BatchFaults, InputThatVanishesBeforeItsTurnEndsTheBatchNamingItsPath) {
   EXPECT_EQ(resultLogLines().size(), 1u);
   EXPECT_EQ(resultLog.lines().size(), 1u) << "the batch's findings stay for the next save";
   expectWholeKsFiles(out);
-  EXPECT_EQ(snapshot(out).size(), 2u);  // one KS file and the result log
+  EXPECT_EQ(tree(out).size(), 2u);  // one KS file and the result log
   EXPECT_EQ(window.steps().back().rfind("timer", 0), std::string::npos) << "the timer is not started after an error";
 
   // The next batch's save carries the earlier findings ahead of its own.
@@ -124,7 +124,7 @@ TEST_F(BatchFaults, InputThatBecomesAFolderIsAnOpenErrorAndInputsStayUnchanged) 
   expectWholeKsFiles(out);
   fs::remove(files[2]);
   writeShortTrip(files[2], 12);
-  EXPECT_EQ(snapshot(in), before);
+  EXPECT_EQ(tree(in), before);
 }
 
 TEST_F(BatchFaults, ResultFolderThatCannotBeCreatedEndsTheBatchWithItsPath) {
@@ -139,7 +139,7 @@ TEST_F(BatchFaults, ResultFolderThatCannotBeCreatedEndsTheBatchWithItsPath) {
   expectWholeKsFiles(out / utf8Path("정상"));
   EXPECT_FALSE(fs::exists(out / utf8Path("결과.LOG"))) << "the conversion ended before the log was saved";
   EXPECT_EQ(resultLog.lines().size(), 1u) << "the finding of the failed trip waits for the next save";
-  EXPECT_EQ(snapshot(in), before);
+  EXPECT_EQ(tree(in), before);
 
   fs::remove(out / utf8Path("Error"));
   ASSERT_FALSE(runBatch({files[0]}));

@@ -13,6 +13,7 @@
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
+#include "support/files.h"
 #include "support/dtg_bytes.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"
@@ -24,19 +25,6 @@ namespace fs = std::filesystem;
 using fixture::DtgBytes;
 using fixture::HeaderBytes;
 using fixture::SampleBytes;
-
-std::string readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Every file below `root`: relative path (UTF-8) -> bytes.
-std::map<std::string, std::string> tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) files[pathUtf8(e.path().lexically_relative(root))] = readBytes(e.path());
-  return files;
-}
 
 // The names of the files in a folder, sorted, as UTF-8.
 std::vector<std::string> namesIn(const fs::path& folder) {

@@ -6,19 +6,13 @@
 
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-void touch(const fs::path& p) {
-  fs::create_directories(p.parent_path());
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  ASSERT_NE(f, nullptr) << p;
-  std::fclose(f);
-}
 
 class DropBatchTest : public ::testing::Test {
  protected:

@@ -1,0 +1,40 @@
+#pragma once
+// Small file helpers shared by the tests: whole-file bytes, a folder tree
+// with its contents, an empty file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "dtg/utf8_path.h"
+
+namespace vorn {
+
+inline std::string readBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every regular file below `root` with its bytes, keyed by relative UTF-8
+// path; an unreadable or missing root gives what could be listed.
+inline std::map<std::string, std::string> tree(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != decltype(it){}; it.increment(ec))
+    if (it->is_regular_file()) files[pathUtf8(it->path().lexically_relative(root))] = readBytes(it->path());
+  return files;
+}
+
+// An empty file, with its folders.
+inline void touch(const std::filesystem::path& p) {
+  std::filesystem::create_directories(p.parent_path());
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  ASSERT_NE(f, nullptr) << p;
+  std::fclose(f);
+}
+
+}  // namespace vorn
