@@ -5,19 +5,40 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# Runs ctest on a build folder, keeping its output for the closing count.
+run_ctest() {
+  local build=$1
+  shift
+  "$@" ctest --test-dir "$build" --output-on-failure -j"$jobs" | tee "$logs/$build.log"
+}
 
 echo "== release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+run_ctest build env
 
 echo "== sanitizer build and tests (core and command line)"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_BUILD_GUI=OFF
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build-asan --output-on-failure -j"$jobs"
+run_ctest build-asan env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-echo "== bounded fuzz run"
+fuzz=skipped
 if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  echo "== bounded fuzz run"
   bash tools/fuzz.sh
+  fuzz="no finding"
 fi
+
+# ctest's closing lines read "N% tests passed, F tests failed out of T".
+total=0 failed=0 skipped=0
+for log in "$logs"/*.log; do
+  skipped=$((skipped + $(grep -c -E '^\s+[0-9]+ - .*\(Skipped\)$' "$log" || true)))
+  line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")))
+  total=$((total + $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")))
+done
+echo "fuzz: $fuzz"
+echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
