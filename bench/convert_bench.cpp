@@ -59,7 +59,7 @@ double plainIo(const std::vector<fs::path>& inputs, const std::vector<std::uintm
 
 int main(int argc, char** argv) {
   // Size of the generated corpus in MB of DTG input (default 16).
-  const std::uint64_t corpusBytes = (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 16) << 20;
+  const std::uint64_t corpusBytes = (argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256) << 20;
   const int rounds = 9;
 
   const fs::path root = fs::temp_directory_path() / ("vorn-convert-bench-" + std::to_string(std::random_device{}()));
