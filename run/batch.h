@@ -153,6 +153,9 @@ class BatchRunner {
                     BatchOrigin origin, ScopedProgress& progress);
   void convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
                                 const std::filesystem::path& ksOutputFolder, ScopedProgress& progress);
+  // Before each file: false when the window asked to stop (the batch then
+  // ends); otherwise tells the hook and makes sure the KS output folder exists.
+  bool startFile(std::size_t index, const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder);
   void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
 
   std::optional<TripConverter> converter_;

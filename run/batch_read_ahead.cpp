@@ -49,12 +49,7 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
 
   std::future<TripList> next;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (window_.stopRequested()) {
-      stopped_ = true;
-      return;
-    }
-    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
-    ensureKsOutputFolder(ksOutputFolder);
+    if (!startFile(i, files[i], ksOutputFolder)) return;
 
     // What the reader does for a file before its scan, on this thread.
     window_.stopStatusTimer();

@@ -58,16 +58,22 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     converter_->convert(trips, folder);
   };
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (window_.stopRequested()) {
-      stopped_ = true;
-      return;
-    }
-    if (hooks_.fileStarting) hooks_.fileStarting(i, files[i]);
-    ensureKsOutputFolder(ksOutputFolder);
+    if (!startFile(i, files[i], ksOutputFolder)) return;
     readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
     fileDone(i, files[i], progress);
     if (origin == BatchOrigin::Drop) window_.processEvents();
   }
+}
+
+bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file,
+                            const std::filesystem::path& ksOutputFolder) {
+  if (window_.stopRequested()) {
+    stopped_ = true;
+    return false;
+  }
+  if (hooks_.fileStarting) hooks_.fileStarting(index, file);
+  ensureKsOutputFolder(ksOutputFolder);
+  return true;
 }
 
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress) {
