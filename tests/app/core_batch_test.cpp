@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "app/fake_dialogs.h"
+#include "app/synthetic_drop.h"
 #include "app/form_dfa.h"
 #include "dtg/utf8_path.h"
 #include "grids/grid_panel.h"
@@ -94,16 +95,7 @@ class CoreBatchTest : public QObject {
     vorn::gen::writeFile(vorn::utf8Path(path(relative).toStdString()), vorn::gen::generateDtgFile(options));
   }
 
-  void drop(const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-    QMimeData mime;
-    mime.setUrls(urls);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &enter);
-    QDropEvent dropEvent(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &dropEvent);
-  }
+  void drop(const QStringList& paths) { vorn::test::dropPaths(form_.get(), paths); }
   void waitForBatch(const std::function<void()>& start) {
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     start();

@@ -19,6 +19,7 @@
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "app/fake_dialogs.h"
+#include "app/synthetic_drop.h"
 #include "app/scripted_batch.h"
 
 using namespace vorn::app;
@@ -82,16 +83,7 @@ class FormDfaTest : public QObject {
     typeCodeAndEnter(QStringLiteral("mozgelti"));
     QVERIFY(form_->diagnosticModeOpen());
   }
-  void drop(const QStringList& paths) {
-    QList<QUrl> urls;
-    for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
-    QMimeData mime;
-    mime.setUrls(urls);
-    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &enter);
-    QDropEvent dropEvent(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &dropEvent);
-  }
+  void drop(const QStringList& paths) { vorn::test::dropPaths(form_.get(), paths); }
   // Drops the paths, answers "아니요", and waits for the batch to end.
   void dropBatchAndWait(const QStringList& paths) {
     script_.questions.push_back(kNo);
