@@ -18,6 +18,9 @@
 #include <cstring>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "dtg/dtg_reader.h"
 #include "support/measure.h"
 #include "tools/dtg_generator.h"
@@ -54,22 +57,23 @@ int peakChild(const char* file) {
   return run.trips > 0 ? 0 : 1;
 }
 
-// The least any reader that keeps the samples must do: the plain read plus
-// one copy of every byte into memory that stays (here reused from file to
-// file, like the later reader passes).
-double readAndCopySeconds(const std::vector<std::filesystem::path>& files, std::vector<std::uint8_t>& keep) {
+// The least any reader that keeps the samples must do: the plain read, but
+// into memory that stays (here reused from file to file, like the later
+// reader passes) rather than into one small buffer that stays in the cache.
+double readIntoKeptMemorySeconds(const std::vector<std::filesystem::path>& files, std::vector<std::uint8_t>& keep) {
   bench::Stopwatch watch;
-  std::vector<std::uint8_t> buffer(std::size_t{1} << 20);
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
   for (const auto& f : files) {
-    std::FILE* in = std::fopen(f.c_str(), "rb");
-    if (!in) continue;
-    std::setvbuf(in, nullptr, _IONBF, 0);
+    const int fd = ::open(f.c_str(), O_RDONLY);
+    if (fd < 0) continue;
     std::size_t at = 0;
-    for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0; at += n) {
-      if (at + n > keep.size()) keep.resize(at + n);
-      std::memcpy(keep.data() + at, buffer.data(), n);
+    for (;;) {
+      if (at + kPiece > keep.size()) keep.resize(at + kPiece);
+      const ssize_t n = ::read(fd, keep.data() + at, kPiece);
+      if (n <= 0) break;
+      at += static_cast<std::size_t>(n);
     }
-    std::fclose(in);
+    ::close(fd);
   }
   return watch.seconds();
 }
@@ -122,7 +126,7 @@ int main(int argc, char** argv) {
   bench::keepFreedMemoryForReuse();
 
   bench::readPlain(files);  // every measurement starts from files in the page cache
-  double plainBest = 1e30, copyBest = 1e30, readerFirst = 0, readerBest = 1e30;
+  double plainBest = 1e30, keptBest = 1e30, readerFirst = 0, readerBest = 1e30;
   std::vector<std::uint8_t> kept;
   ReaderRun counted;
   // Rounds alternate the three reads, so that other work on the machine
@@ -132,7 +136,7 @@ int main(int argc, char** argv) {
     bench::Stopwatch plain;
     if (bench::readPlain(files) != total) std::fprintf(stderr, "plain read came short\n");
     plainBest = std::min(plainBest, plain.seconds());
-    copyBest = std::min(copyBest, readAndCopySeconds(files, kept));
+    keptBest = std::min(keptBest, readIntoKeptMemorySeconds(files, kept));
     bench::Stopwatch reader;
     counted = readAll(files);
     const double s = reader.seconds();
@@ -143,9 +147,9 @@ int main(int argc, char** argv) {
   const double plainRate = mibTotal / plainBest;
   const double readerRate = mibTotal / readerBest;
   std::printf("plain sequential read:              %8.1f MB/s\n", plainRate);
-  std::printf("plain read + one copy of every byte: %7.1f MB/s  ratio %.2f (reference: the least a reader keeping "
-              "the samples through a buffer does)\n",
-              mibTotal / copyBest, plainBest / copyBest);
+  std::printf("plain read into memory that stays:   %7.1f MB/s  ratio %.2f (reference: the least a reader keeping "
+              "every sample does)\n",
+              mibTotal / keptBest, plainBest / keptBest);
   std::printf("reader, first pass (fresh memory):  %8.1f MB/s  ratio %.2f\n", mibTotal / readerFirst,
               mibTotal / readerFirst / plainRate);
   std::printf("reader, later passes (memory reused): %6.1f MB/s  (%llu trips, %llu samples)\n", readerRate,

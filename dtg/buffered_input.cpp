@@ -76,9 +76,11 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
   std::setvbuf(file_, nullptr, _IONBF, 0);
   if (seekFile(file_, 0, SEEK_END)) size_ = std::max<std::int64_t>(tellFile(file_), 0);
   seekFile(file_, 0, SEEK_SET);
-  capacity_ = std::max<std::size_t>(bufferSize, 1);
-  buffer_.resize(kKeepBehind + capacity_);
-  window_ = buffer_.data();
+  fileOffset_ = tellFile(file_);
+  readSize_ = std::max<std::size_t>(bufferSize, 1);
+  blockSize_ = kKeepBehind + readSize_ * kBlocksPerRead;
+  block_ = std::make_shared_for_overwrite<std::uint8_t[]>(blockSize_);
+  window_ = block_.get();
 }
 
 BufferedInput::BufferedInput(std::span<const std::uint8_t> bytes)
@@ -102,8 +104,9 @@ std::size_t BufferedInput::readSlow(std::span<std::uint8_t> out) {
   return delivered;
 }
 
-// Called when every byte of the window has been used: the window then moves
-// on to start at the position (less the bytes kept behind it).
+// Called when every byte of the window has been used, or after a move out of
+// it: the window then grows by another read, or moves on to a block of its
+// own when the current one is full (or was left by the move).
 bool BufferedInput::refill() {
   if (!file_) {
     if (position_ >= size_) return false;
@@ -113,49 +116,66 @@ bool BufferedInput::refill() {
     cursor_ = static_cast<std::size_t>(position_);
     return true;
   }
-  compact();
-  fillFromFile(position_);
+  if (windowSize_ == 0 || blockSize_ - windowSize_ < readSize_) startBlock();
+  fillFromFile();
   return cursor_ < windowSize_;
 }
 
-void BufferedInput::compact() {
+void BufferedInput::startBlock() {
+  // Bytes that a trip refers to are never written again: they move to a
+  // fresh block instead.
   const std::size_t keep = std::min(cursor_, kKeepBehind);
-  const std::size_t unused = windowSize_ - cursor_;
-  if (cursor_ - keep > 0) std::memmove(buffer_.data(), window_ + cursor_ - keep, keep + unused);
+  const std::size_t carried = windowSize_ - cursor_ + keep;
+  const std::uint8_t* from = window_ + cursor_ - keep;
+  if (block_.use_count() > 1) {
+    auto fresh = std::make_shared_for_overwrite<std::uint8_t[]>(blockSize_);
+    if (carried > 0) std::memcpy(fresh.get(), from, carried);
+    block_ = std::move(fresh);
+  } else if (carried > 0 && from != block_.get()) {
+    std::memmove(block_.get(), from, carried);
+  }
+  window_ = block_.get();
   windowStart_ = position_ - static_cast<std::int64_t>(keep);
-  windowSize_ = keep + unused;
+  windowSize_ = carried;
   cursor_ = keep;
 }
 
-void BufferedInput::fillFromFile(std::int64_t offset) {
+void BufferedInput::fillFromFile() {
+  const std::int64_t offset = windowStart_ + static_cast<std::int64_t>(windowSize_);
   // Position the stream only when it is not already there: a seek would
   // throw away what the system has read ahead.
-  if (tellFile(file_) != offset && !seekFile(file_, offset, SEEK_SET)) return;
+  if (fileOffset_ != offset) {
+    if (!seekFile(file_, offset, SEEK_SET)) return;
+    fileOffset_ = offset;
+  }
   // The input ends at the size it had when it was opened: a device such as
   // /dev/zero (size 0) never ends by itself, and a file that grows while it
   // is read must not move the end that the scan's skip tests were made with.
-  while (windowSize_ < buffer_.size()) {
+  const std::size_t limit = std::min(blockSize_, windowSize_ + readSize_);
+  while (windowSize_ < limit) {
     const std::int64_t left = size_ - (windowStart_ + static_cast<std::int64_t>(windowSize_));
     if (left <= 0) return;
-    const std::size_t want = std::min<std::size_t>(buffer_.size() - windowSize_, static_cast<std::size_t>(left));
-    const std::size_t n = std::fread(buffer_.data() + windowSize_, 1, want, file_);
+    const std::size_t want = std::min<std::size_t>(limit - windowSize_, static_cast<std::size_t>(left));
+    const std::size_t n = std::fread(block_.get() + windowSize_, 1, want, file_);
     if (n == 0) {
       std::clearerr(file_);  // a failed read counts as the end; a later read may try again
+      fileOffset_ = tellFile(file_);
       return;
     }
     windowSize_ += n;
+    fileOffset_ += static_cast<std::int64_t>(n);
   }
 }
 
 std::span<const std::uint8_t> BufferedInput::peekAhead() {
-  // Moving the unused bytes to the front costs a copy of them, so it is done
-  // only when less than a quarter of the buffer is left.
-  if (file_ && windowSize_ - cursor_ < capacity_ / 4 &&
-      windowStart_ + static_cast<std::int64_t>(windowSize_) < size_) {
-    const std::int64_t end = position_ + static_cast<std::int64_t>(windowSize_ - cursor_);
-    compact();
-    fillFromFile(end);
-  } else if (!file_ && cursor_ == windowSize_) {
+  if (file_) {
+    if (windowStart_ + static_cast<std::int64_t>(windowSize_) < size_) {
+      // Carrying the unused bytes to a new block costs a copy of them, so
+      // it is done only when the block is nearly full.
+      if (blockSize_ - cursor_ < blockSize_ / 8) startBlock();
+      if (windowSize_ - cursor_ < readSize_ / 4) fillFromFile();
+    }
+  } else if (cursor_ == windowSize_) {
     refill();
   }
   return {window_ + cursor_, windowSize_ - cursor_};

@@ -1,8 +1,12 @@
 #pragma once
-// Read-only byte input with a position and a 64-bit size, read through one
-// large buffer: the reader asks for a few bytes at a time and moves back and
-// forth by a record, so every small read and move stays inside the buffer
-// and the file is read in large blocks.
+// Read-only byte input with a position and a 64-bit size, read through large
+// blocks: the reader asks for a few bytes at a time and moves back and forth
+// by a record, so every small read and move stays in memory and the file is
+// read in large pieces.
+//
+// A file is read straight into blocks of memory that stay alive for as long
+// as anything refers to them: the reader lets a trip see its samples where
+// they were read instead of copying them once more (see owner()).
 //
 // The same input serves bytes already in memory (fuzzing, benchmarks), so
 // the scan has one code path for both.
@@ -11,14 +15,20 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <span>
-#include <vector>
 
 namespace vorn {
 
 class BufferedInput {
  public:
-  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 20;
+  // The file is read this many bytes at a time (small enough for the scan
+  // to find them still in the cache), into blocks of kBlocksPerRead times as
+  // many: 16 MiB, which the C library hands out again from freed memory
+  // rather than as fresh pages from the system, which cost more to fill
+  // than the read itself.
+  static constexpr std::size_t kDefaultBufferSize = std::size_t{1} << 18;
+  static constexpr std::size_t kBlocksPerRead = 64;
 
   // Opens `file` for reading. Throws IoError (OpenInput) naming the path and
   // the system's reason when it cannot be opened.
@@ -60,10 +70,15 @@ class BufferedInput {
   }
 
   // The bytes from the position on, without moving it: at least a quarter
-  // of the buffer's size, or up to the end of the input where that is
-  // nearer. The reader calls it at a trip header so that the trip's samples
-  // lie in the buffer as one run, which then sizes the trip's sample vector.
+  // of the size read at a time, or up to the end of the input where that is
+  // nearer. The reader calls it at a trip header: the block then has room
+  // for an eighth of its size or more after the position, so that the
+  // trip's samples will usually lie in it as one run.
   std::span<const std::uint8_t> peekAhead();
+
+  // What keeps the bytes of available() alive once the input is gone, or
+  // null where the caller's memory is read (which may not outlive it).
+  std::shared_ptr<const void> owner() const { return block_; }
 
   // The bytes from the position to the end of the buffer, and moving past
   // some of them: lets the reader take a run of records straight from the
@@ -87,15 +102,19 @@ class BufferedInput {
  private:
   std::size_t readSlow(std::span<std::uint8_t> out);
   bool refill();
-  // Moves the bytes kept behind the position and those not yet used to the
-  // front of the buffer, so that the rest of it can take new bytes.
-  void compact();
-  // Reads from the file at `offset` to fill the buffer after the window.
-  void fillFromFile(std::int64_t offset);
+  // Moves the window to the start of a block, with the bytes kept behind the
+  // position and those not yet used: a fresh block when anything still
+  // refers to the current one, the same block otherwise.
+  void startBlock();
+  // Reads up to one read's size from the file into the block after the
+  // window, as far as the block has room.
+  void fillFromFile();
 
   std::FILE* file_ = nullptr;  // null when reading from memory
-  std::size_t capacity_ = 0;   // bytes of file data the buffer holds after those kept behind
-  std::vector<std::uint8_t> buffer_;
+  std::int64_t fileOffset_ = 0;  // where the next read from the file starts
+  std::size_t readSize_ = 0;      // bytes read from the file at a time
+  std::size_t blockSize_ = 0;
+  std::shared_ptr<std::uint8_t[]> block_;
   const std::uint8_t* window_ = nullptr;  // bytes windowStart_ .. windowStart_ + windowSize_ of the input
   std::int64_t windowStart_ = 0;
   std::size_t windowSize_ = 0;

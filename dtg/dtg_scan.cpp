@@ -9,36 +9,65 @@
 namespace vorn {
 namespace {
 
-// Room for the samples of a trip is reserved once, for the run of samples
-// that follows its header in the buffer (which then holds at least a quarter
-// MiB ahead): a trip's samples are written once into memory touched once,
-// with nothing to copy or trim later. A trip longer than that grows from
-// there, doubling, but never beyond what the rest of the file can still
-// hold; past kLargeTrip it takes the rest of the file at once, since one
-// more copy of a large vector would need twice its memory for a moment.
-static_assert(std::is_trivially_copyable_v<tst_DATA> && sizeof(tst_DATA) == kSampleSize);
+// A trip's samples are seen in place in the input's blocks wherever they lie
+// there as one run. Where they do not (a filler or a block's end in between,
+// or bytes in the caller's memory), the trip gets its own copy: room is
+// reserved for the run in hand, and grows from there, doubling, but never
+// beyond what the rest of the file can still hold; past kLargeTrip it takes
+// the rest of the file at once, since one more copy of a large vector would
+// need twice its memory for a moment.
+static_assert(std::is_trivially_copyable_v<tst_DATA> && sizeof(tst_DATA) == kSampleSize && alignof(tst_DATA) == 1);
 
 constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
-// Makes room for one more sample in a full vector; `position` is where the
-// sample starts.
-[[gnu::noinline]] void grow(SampleVector& samples, const BufferedInput& in, std::int64_t position) {
-  const std::size_t cap = samples.capacity();
-  const std::int64_t left = std::max<std::int64_t>(in.size() - position, 0);
-  // A sample may also start at the last bytes of the file (after a short
-  // word read), hence one more.
-  const std::size_t bound = cap + static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
-  const std::size_t want = cap >= kLargeTrip ? bound : std::max<std::size_t>(2 * cap, 64);
-  samples.reserve(std::min(want, bound));
+// Makes room for `count` more samples, the first of them at `position`.
+[[gnu::noinline]] void grow(SampleVector& samples, const BufferedInput& in, std::int64_t position, std::size_t count) {
+  const std::size_t have = samples.size();
+  if (have == 0) {
+    samples.reserve(count);  // the trip's first run: usually all of it
+    return;
+  }
+  while (samples.capacity() - have < count) {
+    const std::size_t cap = samples.capacity();
+    const std::int64_t left = std::max<std::int64_t>(in.size() - position, 0);
+    // A sample may also start at the last bytes of the file (after a short
+    // word read), hence one more.
+    const std::size_t bound = cap + static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
+    const std::size_t want = cap >= kLargeTrip ? bound : std::max<std::size_t>(2 * cap, 64);
+    samples.reserve(std::max(std::min(want, bound), have + count));
+  }
 }
 
-inline void roomForOneMore(SampleVector& samples, const BufferedInput& in, std::int64_t position) {
-  if (samples.size() == samples.capacity()) grow(samples, in, position);
+// A sample is its 32 bytes and nothing else, so the bytes of a run of
+// samples are the samples: the input's blocks are arrays of bytes, in which
+// such objects may be seen where they lie.
+const tst_DATA* samplesAt(const std::uint8_t* bytes) { return reinterpret_cast<const tst_DATA*>(bytes); }
+
+// Appends the `count` whole samples that lie in the input from its position
+// on, and moves past them.
+void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
+  const std::span<const std::uint8_t> bytes = in.available().first(count * kSampleSize);
+  const tst_DATA* first = samplesAt(bytes.data());
+  bool inPlace = false;
+  if (auto owner = in.owner()) {
+    if (samples.empty()) {
+      samples = SampleVector::inPlace(std::move(owner), first, count);
+      inPlace = true;
+    } else {
+      inPlace = samples.extendInPlace(owner, first, count);
+    }
+  }
+  if (!inPlace) {
+    if (samples.capacity() - samples.size() < count) grow(samples, in, in.position(), count);
+    std::memcpy(samples.appendUnwritten(count), bytes.data(), bytes.size());
+  }
+  in.advance(bytes.size());
 }
 
-void appendSample(tstTrip& trip, BufferedInput& in) {
-  roomForOneMore(trip.samples, in, in.position());
-  tst_DATA& sample = trip.samples.emplace_back();
+// A sample cut short by the end of the file: what is there, zero-filled.
+void appendSample(SampleVector& samples, BufferedInput& in) {
+  if (samples.capacity() == samples.size()) grow(samples, in, in.position(), 1);
+  tst_DATA& sample = samples.emplace_back();
   in.read(sample.bytes);
 }
 
@@ -66,30 +95,24 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
   const std::int64_t start = in.position();
   std::size_t off = 0;
   // Every marker begins with a byte of 0xCC or more; a sample (its time's
-  // year) rarely does, so one byte mostly tells.
+  // year) rarely does, so one byte mostly tells, and four records at a time
+  // are passed over while none of their first bytes does.
+  constexpr std::size_t kFour = 4 * kSampleSize;
+  while (bytes.size() - off >= kFour &&
+         std::max({bytes[off], bytes[off + kSampleSize], bytes[off + 2 * kSampleSize], bytes[off + 3 * kSampleSize]}) <
+             0xCC)
+    off += kFour;
   while (bytes.size() - off >= kSampleSize && (bytes[off] < 0xCC || !isMarker(le::u32(bytes, off))))
     off += kSampleSize;
   if (off == 0) return;
   wordsRead(onWordRead, start + 4, start + static_cast<std::int64_t>(off - kSampleSize) + 4, kSampleSize);
-  const std::size_t count = off / kSampleSize;
-  auto& samples = trip.samples;
-  const std::size_t have = samples.size();
-  if (samples.capacity() - have < count) {
-    if (have == 0) {
-      samples.reserve(count);  // the trip's first run: usually all of it
-    } else {
-      while (samples.capacity() - have < count) grow(samples, in, start);
-    }
-  }
-  samples.insert(samples.end(), UnwrittenSamples(0), UnwrittenSamples(count));
-  std::memcpy(samples.data() + have, bytes.data(), off);  // samples are their 32 bytes, nothing else
   std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
-  in.advance(off);
+  takeSamples(trip.samples, in, off / kSampleSize);
 }
 
-// A trip enters the list with its sample vector trimmed when much of it is
-// unused (only after growing past the reserved room), so months of trips do
-// not carry growth room with them.
+// A trip enters the list with its own copy of samples trimmed when much of it
+// is unused (only after growing past the reserved room), so months of trips
+// do not carry growth room with them.
 void closeTrip(std::optional<tstTrip>& open, TripList& trips) {
   auto& samples = open->samples;
   if (samples.capacity() - samples.size() > samples.size() / 8 && samples.capacity() < kLargeTrip)
@@ -175,7 +198,8 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
       default:
         if (open) {
           in.seek(pos - 4);
-          appendSample(*open, in);
+          if (in.available().size() >= kSampleSize) takeSamples(open->samples, in, 1);
+          else appendSample(open->samples, in);
         } else if (pos + static_cast<std::int64_t>(kSampleSize) < size) {
           in.seek(pos + static_cast<std::int64_t>(kSampleSize));
         }

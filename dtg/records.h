@@ -4,20 +4,16 @@
 // Records are held as the raw bytes read from the file; named fields are read
 // in place at their offsets through the little-endian reader. Samples of a
 // trip lie contiguously, 32 bytes each, so a ten-hour trip of 36,000 samples
-// is one allocation rather than 36,000.
+// is one run of memory rather than 36,000 objects.
 #include <array>
-#include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
-#include <memory>
 #include <span>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "dtg/byte_reader.h"
 #include "dtg/record_time.h"
+#include "dtg/sample_store.h"
 
 namespace vorn {
 
@@ -140,74 +136,8 @@ struct tst_DATA {
 };
 static_assert(sizeof(tst_DATA) == kSampleSize, "samples must pack contiguously");
 
-// What the reader appends at the end of a sample vector where it fills the
-// samples at once afterwards, by a copy or a read: the sample allocator
-// leaves such a sample unwritten. Meant for the end of a vector only.
-struct UnwrittenSample {
-  operator tst_DATA() const { return {}; }
-};
-
-// The allocator of a trip's samples: the standard one, except that a sample
-// made from an UnwrittenSample is not written, which spares clearing memory
-// that is overwritten right after. Everything else (resize, emplace_back(),
-// ...) clears new samples as usual.
-template <class T>
-struct SampleAllocator : std::allocator<T> {
-  using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = SampleAllocator<U>;
-  };
-  SampleAllocator() = default;
-  template <class U>
-  SampleAllocator(const SampleAllocator<U>&) noexcept {}
-
-  // A sample is its bytes alone: the memory already holds one.
-  template <class U>
-  void construct(U*, UnwrittenSample) noexcept {
-    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-template <class T, class U>
-bool operator==(const SampleAllocator<T>&, const SampleAllocator<U>&) noexcept {
-  return true;
-}
-
-using SampleVector = std::vector<tst_DATA, SampleAllocator<tst_DATA>>;
-
-// `count` unwritten samples as an iterator range, for
-// samples.insert(samples.end(), UnwrittenSamples(0), UnwrittenSamples(count)).
-class UnwrittenSamples {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = UnwrittenSample;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = UnwrittenSample;
-
-  explicit UnwrittenSamples(std::size_t index) : index_(static_cast<difference_type>(index)) {}
-  UnwrittenSample operator*() const { return {}; }
-  UnwrittenSample operator[](difference_type) const { return {}; }
-  UnwrittenSamples& operator++() { return ++index_, *this; }
-  UnwrittenSamples operator++(int) { UnwrittenSamples old = *this; ++index_; return old; }
-  UnwrittenSamples& operator--() { return --index_, *this; }
-  UnwrittenSamples operator--(int) { UnwrittenSamples old = *this; --index_; return old; }
-  UnwrittenSamples& operator+=(difference_type n) { return index_ += n, *this; }
-  UnwrittenSamples& operator-=(difference_type n) { return index_ -= n, *this; }
-  friend UnwrittenSamples operator+(UnwrittenSamples it, difference_type n) { return it += n; }
-  friend UnwrittenSamples operator+(difference_type n, UnwrittenSamples it) { return it += n; }
-  friend UnwrittenSamples operator-(UnwrittenSamples it, difference_type n) { return it -= n; }
-  friend difference_type operator-(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ - b.index_; }
-  friend bool operator==(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ == b.index_; }
-  friend auto operator<=>(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ <=> b.index_; }
-
- private:
-  difference_type index_;
-};
+// A trip's samples, held by the trip or seen in place in its file's map.
+using SampleVector = SampleStore<tst_DATA>;
 
 // One trip: header and trailer bytes as read, samples in file order.
 struct tstTrip {

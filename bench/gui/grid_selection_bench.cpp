@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <span>
 #include <vector>
 
 #include "dtg/byte_reader.h"
@@ -27,8 +28,9 @@ tstTrip tripOf(int seconds) {
   le::put_u16(t.header, hdr::K_Factor, 5096);
   le::put_u32(t.trailer, trl::Marker, kTrailerMarker);
   t.samples.resize(static_cast<std::size_t>(seconds));
+  const std::span<tst_DATA> samples = t.samples.writable();
   for (int k = 0; k < seconds; ++k) {
-    auto& b = t.samples[static_cast<std::size_t>(k)].bytes;
+    auto& b = samples[static_cast<std::size_t>(k)].bytes;
     const int s = k % 86400;
     const std::uint8_t time[] = {14, 3, 25, static_cast<std::uint8_t>(s / 3600), static_cast<std::uint8_t>(s / 60 % 60),
                                  static_cast<std::uint8_t>(s % 60), 0};

@@ -137,10 +137,14 @@ TEST(ScanDtg, BufferedScanGivesTheByteWiseResultsOnRandomFiles) {
 
     const auto file = dir.path() / "r.dtg";
     fixture::DtgBytes().raw(ref.file).writeTo(file);
-    BufferedInput in(file, bufferSizes[static_cast<std::size_t>(i) % std::size(bufferSizes)]);
     TripList trips;
     std::vector<std::int64_t> positions;
-    scanDtg(in, trips, [&](std::int64_t p) { positions.push_back(p); });
+    {
+      BufferedInput in(file, bufferSizes[static_cast<std::size_t>(i) % std::size(bufferSizes)]);
+      scanDtg(in, trips, [&](std::int64_t p) { positions.push_back(p); });
+    }
+    // Checked after the input is gone: samples seen where they were read
+    // must have outlived it, and no later read may have written over them.
     expectSameTrips(trips, expected);
     EXPECT_EQ(positions, ref.positions);
     if (HasFatalFailure()) return;
@@ -157,6 +161,23 @@ TEST(ScanDtg, SyncStandsOnTheFirstRunOfFourDdBytes) {
   BufferedInput noSync(none);
   EXPECT_FALSE(syncOnFirstHeader(noSync));
   EXPECT_EQ(noSync.position(), 3);
+}
+
+// Read from a file, a trip's samples stay where they were read; only a trip
+// that runs past the end of a block gets a copy of its own.
+TEST(ScanDtg, SamplesOfAFileAreSeenWhereTheyWereRead) {
+  TempDir dir;
+  fixture::DtgBytes file;
+  file.header().drive({}, 600).trailer().header().drive({}, 36000).trailer().header().drive({}, 3).trailer();
+  file.writeTo(dir.path() / "f.dtg");
+  TripList trips;
+  {
+    BufferedInput in(dir.path() / "f.dtg");
+    scanDtg(in, trips);
+  }
+  ASSERT_EQ(trips.size(), 3u);
+  for (const auto& t : trips) EXPECT_TRUE(t.samples.isInPlace());
+  EXPECT_EQ(trips[1].samples.size(), 36000u);
 }
 
 TEST(ScanDtg, SamplesOfATripLieInOneVectorWithoutMuchSpareRoom) {

@@ -374,7 +374,7 @@ TEST_F(TripConverterTest, RandomBytesNeverThrowAndNeverBreakTheRecordWidth) {
     for (std::size_t i = 4; i < kTripHeaderSize; ++i)
       if (rng() % 4 == 0) trip.header[i] = byte();
     if (t % 2) trip.header[hdr::Car_Reg_No] = static_cast<std::uint8_t>(rng() % 12);
-    for (auto& s : trip.samples)
+    for (auto& s : trip.samples.writable())
       for (std::size_t i = (t % 5 == 0 ? 0 : 7); i < kSampleSize; ++i) s.bytes[i] = byte();
     trips.push_back(trip);
   }

@@ -1,0 +1,208 @@
+#pragma once
+// The samples of a trip: contiguous and in file order, either held by the
+// trip itself or seen in place in the memory its file was mapped into.
+//
+// A file read through a memory map already has a trip's samples lying there
+// one after the other, 32 bytes each. The trip then refers to that run and
+// keeps the map alive for as long as it lives, instead of copying every
+// byte once more. Reading looks the same either way; anything that changes
+// the samples first gives the trip a copy of its own.
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace vorn {
+
+namespace detail {
+
+// What the reader appends where it fills the samples at once afterwards (by
+// a copy or a read): the allocator below leaves such a sample unwritten.
+struct UnwrittenSample {
+  template <class T>
+  operator T() const {
+    return T{};
+  }
+};
+
+// The standard allocator, except that a sample made from an UnwrittenSample
+// is not written, which spares clearing memory that is overwritten right
+// after. Everything else (resize, emplace_back(), ...) clears as usual.
+template <class T>
+struct SampleAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = SampleAllocator<U>;
+  };
+  SampleAllocator() = default;
+  template <class U>
+  SampleAllocator(const SampleAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U*, UnwrittenSample) noexcept {
+    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T, class U>
+bool operator==(const SampleAllocator<T>&, const SampleAllocator<U>&) noexcept {
+  return true;
+}
+
+// `count` unwritten samples as an iterator range for vector::insert.
+class UnwrittenSamples {
+ public:
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = UnwrittenSample;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = UnwrittenSample;
+
+  explicit UnwrittenSamples(std::size_t index) : index_(static_cast<difference_type>(index)) {}
+  UnwrittenSample operator*() const { return {}; }
+  UnwrittenSample operator[](difference_type) const { return {}; }
+  UnwrittenSamples& operator++() { return ++index_, *this; }
+  UnwrittenSamples operator++(int) { UnwrittenSamples old = *this; ++index_; return old; }
+  UnwrittenSamples& operator--() { return --index_, *this; }
+  UnwrittenSamples operator--(int) { UnwrittenSamples old = *this; --index_; return old; }
+  UnwrittenSamples& operator+=(difference_type n) { return index_ += n, *this; }
+  UnwrittenSamples& operator-=(difference_type n) { return index_ -= n, *this; }
+  friend UnwrittenSamples operator+(UnwrittenSamples it, difference_type n) { return it += n; }
+  friend UnwrittenSamples operator+(difference_type n, UnwrittenSamples it) { return it += n; }
+  friend UnwrittenSamples operator-(UnwrittenSamples it, difference_type n) { return it -= n; }
+  friend difference_type operator-(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ - b.index_; }
+  friend bool operator==(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ == b.index_; }
+  friend auto operator<=>(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ <=> b.index_; }
+
+ private:
+  difference_type index_;
+};
+
+}  // namespace detail
+
+template <class Sample>
+class SampleStore {
+  static_assert(std::is_trivially_copyable_v<Sample> && alignof(Sample) == 1,
+                "a sample is its bytes, so that it can be seen where the file's bytes lie");
+
+ public:
+  using value_type = Sample;
+  using size_type = std::size_t;
+  using const_iterator = const Sample*;
+  using iterator = const_iterator;  // reading only; see writable()
+
+  SampleStore() = default;
+  SampleStore(std::size_t count, const Sample& value) : owned_(count, value) {}
+  SampleStore(std::initializer_list<Sample> samples) : owned_(samples) {}
+
+  // `count` samples at `first`, in memory that `keeper` keeps alive.
+  static SampleStore inPlace(std::shared_ptr<const void> keeper, const Sample* first, std::size_t count) {
+    SampleStore s;
+    s.keeper_ = std::move(keeper);
+    s.first_ = first;
+    s.count_ = count;
+    return s;
+  }
+  bool isInPlace() const { return keeper_ != nullptr; }
+  // Takes `count` more samples in place when they follow right after these
+  // in the same memory; false (and nothing changed) otherwise.
+  bool extendInPlace(const std::shared_ptr<const void>& keeper, const Sample* next, std::size_t count) {
+    if (!keeper_ || keeper_ != keeper || first_ + count_ != next) return false;
+    count_ += count;
+    return true;
+  }
+
+  const Sample* data() const { return keeper_ ? first_ : owned_.data(); }
+  std::size_t size() const { return keeper_ ? count_ : owned_.size(); }
+  bool empty() const { return size() == 0; }
+  const Sample& operator[](std::size_t k) const { return data()[k]; }
+  const Sample& at(std::size_t k) const {
+    if (k >= size()) throw std::out_of_range("sample index out of range");
+    return data()[k];
+  }
+  const Sample& front() const { return data()[0]; }
+  const Sample& back() const { return data()[size() - 1]; }
+  const_iterator begin() const { return data(); }
+  const_iterator end() const { return data() + size(); }
+
+  // Changing the samples: the trip's own copy, made first where needed.
+  std::span<Sample> writable() {
+    own();
+    return owned_;
+  }
+  void push_back(const Sample& s) {
+    own();
+    owned_.push_back(s);
+  }
+  Sample& emplace_back() {
+    own();
+    return owned_.emplace_back();
+  }
+  void resize(std::size_t n) {
+    own(n);
+    owned_.resize(n);
+  }
+  void reserve(std::size_t n) {
+    own(n);
+    owned_.reserve(n);
+  }
+  // Room without another allocation; samples in place have none to spare.
+  std::size_t capacity() const { return keeper_ ? count_ : owned_.capacity(); }
+  void shrink_to_fit() {
+    if (!keeper_) owned_.shrink_to_fit();
+  }
+  void clear() {
+    release();
+    owned_.clear();
+  }
+  // Appends `count` samples left unwritten and returns the first of them,
+  // for the caller to fill at once.
+  Sample* appendUnwritten(std::size_t count) {
+    own(size() + count);
+    const std::size_t have = owned_.size();
+    owned_.insert(owned_.end(), detail::UnwrittenSamples(0), detail::UnwrittenSamples(count));
+    return owned_.data() + have;
+  }
+
+  void swap(SampleStore& other) noexcept {
+    keeper_.swap(other.keeper_);
+    std::swap(first_, other.first_);
+    std::swap(count_, other.count_);
+    owned_.swap(other.owned_);
+  }
+
+ private:
+  // Copies samples seen in place into the trip's own storage, with room for
+  // at least `capacity` of them.
+  void own(std::size_t capacity = 0) {
+    if (!keeper_) return;
+    Owned copy;
+    copy.reserve(std::max(capacity, count_));
+    copy.insert(copy.end(), first_, first_ + count_);
+    owned_.swap(copy);
+    release();
+  }
+  void release() {
+    keeper_.reset();
+    first_ = nullptr;
+    count_ = 0;
+  }
+
+  using Owned = std::vector<Sample, detail::SampleAllocator<Sample>>;
+  std::shared_ptr<const void> keeper_;  // set while the samples are seen in place
+  const Sample* first_ = nullptr;
+  std::size_t count_ = 0;
+  Owned owned_;
+};
+
+}  // namespace vorn
