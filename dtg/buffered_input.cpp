@@ -6,6 +6,9 @@
 
 #include "dtg/error.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 #ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,6 +58,21 @@ std::int64_t tellFile(std::FILE* f) {
 #endif
 }
 
+// A block of memory for file bytes, not cleared. On Linux it asks for large
+// pages where the block spans them: the first use of fresh memory costs a
+// fault per page, which for small pages can cost more than the read.
+std::shared_ptr<std::uint8_t[]> newBlock(std::size_t size) {
+  auto block = std::make_shared_for_overwrite<std::uint8_t[]>(size);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(block.get());
+  const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
+  const std::uintptr_t last = (begin + size) & ~(kLarge - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
 }  // namespace
 
 BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t bufferSize) {
@@ -79,7 +97,7 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
   fileOffset_ = tellFile(file_);
   readSize_ = std::max<std::size_t>(bufferSize, 1);
   blockSize_ = kKeepBehind + readSize_ * kBlocksPerRead;
-  block_ = std::make_shared_for_overwrite<std::uint8_t[]>(blockSize_);
+  block_ = newBlock(blockSize_);
   window_ = block_.get();
 }
 
@@ -128,7 +146,7 @@ void BufferedInput::startBlock() {
   const std::size_t carried = windowSize_ - cursor_ + keep;
   const std::uint8_t* from = window_ + cursor_ - keep;
   if (block_.use_count() > 1) {
-    auto fresh = std::make_shared_for_overwrite<std::uint8_t[]>(blockSize_);
+    auto fresh = newBlock(blockSize_);
     if (carried > 0) std::memcpy(fresh.get(), from, carried);
     block_ = std::move(fresh);
   } else if (carried > 0 && from != block_.get()) {
