@@ -1,6 +1,7 @@
 #include "dtg/buffered_input.h"
 
 #include <algorithm>
+#include <new>
 #include <cerrno>
 #include <system_error>
 
@@ -58,17 +59,19 @@ std::int64_t tellFile(std::FILE* f) {
 #endif
 }
 
-// A block of memory for file bytes, not cleared. On Linux it asks for large
-// pages where the block spans them: the first use of fresh memory costs a
-// fault per page, which for small pages can cost more than the read.
+// A block of memory for file bytes, not cleared. A block of whole large
+// pages (2 MiB) starts on one and, on Linux, asks for them: the first use of
+// fresh memory costs a fault per page, which for small pages can cost more
+// than the read.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
 std::shared_ptr<std::uint8_t[]> newBlock(std::size_t size) {
-  auto block = std::make_shared_for_overwrite<std::uint8_t[]>(size);
+  if (size % kLargePage != 0) return std::make_shared_for_overwrite<std::uint8_t[]>(size);
+  constexpr std::align_val_t kAlignment{kLargePage};
+  auto* bytes = static_cast<std::uint8_t*>(::operator new[](size, kAlignment));
+  std::shared_ptr<std::uint8_t[]> block(bytes, [](std::uint8_t* p) { ::operator delete[](p, kAlignment); });
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(block.get());
-  const std::uintptr_t first = (begin + kLarge - 1) & ~(kLarge - 1);
-  const std::uintptr_t last = (begin + size) & ~(kLarge - 1);
-  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  ::madvise(bytes, size, MADV_HUGEPAGE);
 #endif
   return block;
 }
@@ -96,7 +99,7 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
   seekFile(file_, 0, SEEK_SET);
   fileOffset_ = tellFile(file_);
   readSize_ = std::max<std::size_t>(bufferSize, 1);
-  blockSize_ = kKeepBehind + readSize_ * kBlocksPerRead;
+  blockSize_ = std::max(readSize_ * kBlocksPerRead, kKeepBehind + 4 * readSize_);
   block_ = newBlock(blockSize_);
   window_ = block_.get();
 }
