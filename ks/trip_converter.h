@@ -35,6 +35,9 @@ struct ConverterOptions {
   // Clear the result log after saving it at the end of every call. A batch
   // turns this off and clears the log itself after its last file.
   bool clearResultLogAfterSave = true;
+  // Format the records of a file with many samples on a second thread,
+  // ahead of the trip in hand; the output is the same either way.
+  bool formatOnSecondThread = true;
 };
 
 class TripConverter {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
+#include "ks/records_ahead.h"
+#include "ks/ks_record.h"
 #include "support/files.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"
@@ -361,6 +364,74 @@ TEST_F(TripConverterTest, StopRequestEndsAtATripBoundaryAndStillSavesTheLog) {
   EXPECT_EQ(closing.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 2",
                                                        "status completion", "completion-layout", "progress-"}));
   EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n");
+}
+
+// Every file below a folder with its bytes, by relative path.
+std::map<std::string, std::string> tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) files[pathUtf8(fs::relative(e.path(), root))] = readBytes(e.path());
+  return files;
+}
+
+// A file with many samples has its records formatted ahead on a second
+// thread: the files and logs must be those of formatting each trip in its
+// turn, also where the conversion ends early (a failed write, a stop), and
+// with a trip larger than the memory the text formatted ahead may take.
+TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
+  const std::size_t largerThanTheBound = ks::RecordsAhead::kMemoryBound / ks::kRecordSize + 100;
+  TripBuilder gap = exampleTrip(20000);
+  gap.sample(test::makeSample(recordTime(14, 3, 25, 16, 0, 0)));
+  TripList file{exampleTrip(20000).start(recordTime(14, 13, 25, 9, 30, 0)).build(),
+                exampleTrip(30000).build(),
+                exampleTrip(20000).carType(12).build(),
+                exampleTrip(static_cast<int>(largerThanTheBound)).start(recordTime(14, 3, 24, 9, 30, 0)).build(),
+                gap.build(),
+                exampleTrip(5).build(),
+                exampleTrip(60000).build(),
+                exampleTrip(60000).start(recordTime(14, 3, 27, 9, 30, 0)).build()};
+
+  struct Outcome {
+    std::map<std::string, std::string> files;
+    std::vector<std::string> findings, screen;
+    std::string error;
+  };
+  const auto run = [&](bool ahead, WindowServices& w, const fs::path& folder) {
+    ResultLog result(clock);
+    ScreenLog screen(clock);
+    TripList trips = file;
+    const fs::path blocked = folder / utf8Path("정상/20140327-서울12가3456-S-01-6789012.txt");
+    fs::create_directories(blocked);  // the last trip's file cannot be written
+    Outcome o;
+    try {
+      TripConverter(ActivityLogs{result, screen}, w, clock, {.formatOnSecondThread = ahead}).convert(trips, folder);
+    } catch (const IoError& e) {
+      o.error = e.what();
+    }
+    fs::remove(blocked);
+    o.files = tree(folder);
+    o.findings = result.lines();
+    o.screen = screen.lines();
+    return o;
+  };
+  RecordingWindow w1, w2;
+  const Outcome inTurn = run(false, w1, tmp.path() / "in-turn" / "");
+  const Outcome ahead = run(true, w2, tmp.path() / "ahead" / "");
+  EXPECT_FALSE(inTurn.error.empty());
+  EXPECT_EQ(ahead.error.substr(0, 20), inTurn.error.substr(0, 20));
+  EXPECT_EQ(ahead.files.size(), inTurn.files.size());
+  EXPECT_TRUE(ahead.files == inTurn.files);
+  EXPECT_EQ(ahead.findings, inTurn.findings);
+  EXPECT_EQ(ahead.screen, inTurn.screen);
+  EXPECT_EQ(w2.steps(), w1.steps());
+
+  ClosingWindow c1, c2;
+  const Outcome stoppedInTurn = run(false, c1, tmp.path() / "stopped-in-turn" / "");
+  const Outcome stoppedAhead = run(true, c2, tmp.path() / "stopped-ahead" / "");
+  EXPECT_TRUE(stoppedInTurn.error.empty());
+  EXPECT_TRUE(stoppedAhead.files == stoppedInTurn.files);
+  EXPECT_EQ(stoppedAhead.findings, stoppedInTurn.findings);
 }
 
 // Any bytes in headers and samples give a KS file of whole records or a logged skip.

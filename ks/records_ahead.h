@@ -1,0 +1,59 @@
+#pragma once
+// The records of one file's trips, formatted on a second thread ahead of the
+// conversion, in trip order.
+//
+// Formatting the records is about half of a conversion's work and depends
+// on nothing but the trip itself; everything else (names, the KS header and
+// its repairs, the logs, the files) stays with the conversion, in order, so
+// the output is the same as when it formats each trip itself. The text
+// formatted ahead stays within kMemoryBound (a single trip may take more).
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "dtg/records.h"
+#include "ks/trip_records.h"
+
+namespace vorn::ks {
+
+class RecordsAhead {
+ public:
+  static constexpr std::size_t kMemoryBound = std::size_t{8} << 20;
+
+  struct Trip {
+    KsText text;  // the header's room is left for the conversion to fill
+    TripRecords records;
+  };
+
+  // Starts formatting `trips`, which must stay as they are (the headers'
+  // text fields aside) until this object is gone. Throws std::system_error
+  // when no thread can be started.
+  RecordsAhead(const TripList& trips, int currentYear);
+  ~RecordsAhead();  // stops the formatting and waits for the thread
+  RecordsAhead(const RecordsAhead&) = delete;
+  RecordsAhead& operator=(const RecordsAhead&) = delete;
+
+  // Trip i once its records are formatted.
+  Trip& take(std::size_t i);
+  // Gives trip i's memory to the trips after it; every trip, taken or not,
+  // is handed back in order.
+  void handBack(std::size_t i);
+
+ private:
+  void formatAll(std::stop_token stop);
+
+  const TripList& trips_;
+  const int currentYear_;
+  std::vector<Trip> formatted_;
+  std::mutex mutex_;
+  std::condition_variable ready_;      // a trip was formatted
+  std::condition_variable_any room_;   // memory was handed back
+  std::size_t formattedCount_ = 0;     // trips 0 .. formattedCount_-1 are ready
+  std::size_t bytesInUse_ = 0;
+  std::jthread thread_;  // last: stopped and joined before the members it uses go
+};
+
+}  // namespace vorn::ks

@@ -1,0 +1,96 @@
+#include "ks/trip_records.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+
+#include "ks/sample_time_parser.h"
+
+namespace vorn::ks {
+
+void KsText::start(std::size_t records) {
+  const std::size_t need = kHeaderSize + kRecordSize * records;
+  if (need > capacity_) {
+    data_.reset(new char[need]);
+    capacity_ = need;
+  }
+  size_ = kHeaderSize;
+}
+
+void KsText::putHeader(const HeaderBuffer& header) { std::copy(header.begin(), header.end(), data_.get()); }
+
+namespace {
+
+// Pulses per km when the header's K_Factor is 0.
+constexpr double kDefaultPulsesPerKm = 5096.0;
+
+// Speed / 3600 for every speed byte, the same doubles the division gives.
+constexpr std::array<double, 256> makeIncrements() {
+  std::array<double, 256> t{};
+  for (int v = 0; v < 256; ++v) t[v] = v / 3600.0;
+  return t;
+}
+constexpr std::array<double, 256> kKmPerSecondAt = makeIncrements();
+
+// The day of a date-time; the same as dayNumber, here where the loop can
+// inline it.
+inline std::int64_t dayOf(DateTime t) {
+  const std::int64_t q = t.centis / kCentisPerDay;
+  return q * kCentisPerDay > t.centis ? q - 1 : q;
+}
+
+}  // namespace
+
+TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText) {
+  TripRecords out;
+  TripFigures& f = out.figures;
+
+  const double pulsesPerKm = trip.K_Factor() == 0 ? kDefaultPulsesPerKm : trip.K_Factor();
+  double dailyKm = trip.DTrip_Pulse_Cnt() / pulsesPerKm;
+  double totalKm = trip.ODO_Pulse_Cnt() / pulsesPerKm + trip.ODO_Offeset();
+
+  RecordFormatter formatter;
+  SampleTimeParser times(currentYear);
+  std::int64_t parsedSamples = 0;
+  bool anyRecord = false;
+  DateTime previous{};
+  for (const tst_DATA& sample : trip.samples) {
+    const std::optional<DateTime> current = times.parse(std::span<const std::uint8_t, kRecordTimeSize>(sample.bytes.data() + smp::Time, kRecordTimeSize));
+    if (!current) continue;  // skipped; the next parsed sample is compared with the last parsed one
+    if (++parsedSamples == 1) {
+      // The first sample follows a made-up second before it and is not
+      // tested for a change of date, so a trip starting at 00:00:00 keeps
+      // its records.
+      previous = DateTime{current->centis - kCentisPerSecond};
+    } else {
+      // Exactly one whole second apart, either way (|difference| in [1 s, 2 s)).
+      const std::int64_t diff = current->centis - previous.centis;
+      const std::int64_t distance = diff < 0 ? -diff : diff;
+      if (distance < kCentisPerSecond || distance >= 2 * kCentisPerSecond) {
+        out.timeBreak = true;
+        break;
+      }
+      if (dayOf(previous) != dayOf(*current)) break;
+    }
+
+    f.speedSum += sample.Speed();
+    const double increment = kKmPerSecondAt[sample.Speed()];
+    dailyKm += increment;
+    totalKm += increment;
+    formatter.format(ksText.nextRecord(), sample, *current, dailyKm, totalKm);
+
+    f.lastDailyKm = truncatedKm(dailyKm);
+    f.lastTotalKm = truncatedKm(totalKm);
+    if (!anyRecord) {
+      f.firstDailyKm = f.lastDailyKm;
+      f.firstTotalKm = f.lastTotalKm;
+      anyRecord = true;
+    }
+    previous = *current;
+  }
+  f.ksTextSize = ksText.size();
+  return out;
+}
+
+}  // namespace vorn::ks

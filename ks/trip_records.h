@@ -1,0 +1,49 @@
+#pragma once
+// The KS text of one trip: its samples turned into records after the room
+// for the header, with what the classification looks at.
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "dtg/records.h"
+#include "ks/classification.h"
+#include "ks/ks_record.h"
+
+namespace vorn::ks {
+
+// The text of one KS file, built in a buffer that is never filled twice and
+// can be kept from trip to trip.
+class KsText {
+ public:
+  // Room for the header and `records` records; the text then holds the
+  // header's room, to be filled by putHeader before or after the records.
+  void start(std::size_t records);
+  void putHeader(const HeaderBuffer& header);
+  // The place for the next record, which the caller then fills.
+  char* nextRecord() {
+    char* p = data_.get() + size_;
+    size_ += kRecordSize;
+    return p;
+  }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
+  std::string_view view() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
+struct TripRecords {
+  TripFigures figures;
+  bool timeBreak = false;  // the seconds stopped following each other
+};
+
+// Appends the trip's records to `text`, started for at least as many records
+// as the trip has samples. The records end at the first sample that is not
+// exactly one second after the one before (a time break) or falls on
+// another date; samples whose time does not parse are passed over.
+TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& text);
+
+}  // namespace vorn::ks
