@@ -136,7 +136,7 @@ struct tst_DATA {
 };
 static_assert(sizeof(tst_DATA) == kSampleSize, "samples must pack contiguously");
 
-// A trip's samples, held by the trip or seen in place in its file's map.
+// A trip's samples, held by the trip or seen in place where they were read.
 using SampleVector = SampleStore<tst_DATA>;
 
 // One trip: header and trailer bytes as read, samples in file order.

@@ -1,12 +1,12 @@
 #pragma once
 // The samples of a trip: contiguous and in file order, either held by the
-// trip itself or seen in place in the memory its file was mapped into.
+// trip itself or seen in place in the memory its file was read into.
 //
-// A file read through a memory map already has a trip's samples lying there
-// one after the other, 32 bytes each. The trip then refers to that run and
-// keeps the map alive for as long as it lives, instead of copying every
-// byte once more. Reading looks the same either way; anything that changes
-// the samples first gives the trip a copy of its own.
+// The reader reads a file into large blocks, where a trip's samples already
+// lie one after the other, 32 bytes each. The trip then refers to that run
+// and keeps its block alive for as long as it lives, instead of copying
+// every byte once more. Reading looks the same either way; anything that
+// changes the samples first gives the trip a copy of its own.
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
