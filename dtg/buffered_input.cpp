@@ -100,6 +100,9 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
   fileOffset_ = tellFile(file_);
   readSize_ = std::max<std::size_t>(bufferSize, 1);
   blockSize_ = std::max(readSize_ * kBlocksPerRead, kKeepBehind + 4 * readSize_);
+  // A small file takes a block of about its size, not a whole one.
+  const auto wholeFile = static_cast<std::size_t>(std::min<std::int64_t>(size_, static_cast<std::int64_t>(blockSize_)));
+  blockSize_ = std::min(blockSize_, std::max(wholeFile + kKeepBehind, kKeepBehind + 4 * readSize_));
   block_ = newBlock(blockSize_);
   window_ = block_.get();
 }
@@ -137,7 +140,11 @@ bool BufferedInput::refill() {
     cursor_ = static_cast<std::size_t>(position_);
     return true;
   }
-  if (windowSize_ == 0 || blockSize_ - windowSize_ < readSize_) startBlock();
+  // A new block only when this one has no room for what is still to read.
+  const std::int64_t unread = size_ - (windowStart_ + static_cast<std::int64_t>(windowSize_));
+  if (unread <= 0) return false;
+  const auto wanted = static_cast<std::size_t>(std::clamp<std::int64_t>(unread, 1, static_cast<std::int64_t>(readSize_)));
+  if (windowSize_ == 0 || blockSize_ - windowSize_ < wanted) startBlock();
   fillFromFile();
   return cursor_ < windowSize_;
 }
@@ -192,8 +199,11 @@ std::span<const std::uint8_t> BufferedInput::peekAhead() {
   if (file_) {
     if (windowStart_ + static_cast<std::int64_t>(windowSize_) < size_) {
       // Carrying the unused bytes to a new block costs a copy of them, so
-      // it is done only when the block is nearly full.
-      if (blockSize_ - cursor_ < blockSize_ / 8) startBlock();
+      // it is done only when the block is nearly full, and never when the
+      // rest of the file fits.
+      const std::int64_t rest = size_ - position_;
+      const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(rest, static_cast<std::int64_t>(blockSize_ / 8)));
+      if (blockSize_ - cursor_ < wanted) startBlock();
       if (windowSize_ - cursor_ < readSize_ / 4) fillFromFile();
     }
   } else if (cursor_ == windowSize_) {
