@@ -1,7 +1,6 @@
 #include "dtg/buffered_input.h"
 
 #include <algorithm>
-#include <new>
 #include <cerrno>
 #include <system_error>
 
@@ -59,19 +58,19 @@ std::int64_t tellFile(std::FILE* f) {
 #endif
 }
 
-// A block of memory for file bytes, not cleared. A block of whole large
-// pages (2 MiB) starts on one and, on Linux, asks for them: the first use of
-// fresh memory costs a fault per page, which for small pages can cost more
-// than the read.
-constexpr std::size_t kLargePage = std::size_t{2} << 20;
-
+// A block of memory for file bytes, not cleared. On Linux it asks for large
+// pages (2 MiB) where it spans them: the first use of fresh memory costs a
+// fault per page, which for small pages can cost more than the read. (The
+// block is not aligned to them: aligned allocations of this size left the
+// reader several times slower, the C library reusing freed blocks poorly.)
 std::shared_ptr<std::uint8_t[]> newBlock(std::size_t size) {
-  if (size % kLargePage != 0) return std::make_shared_for_overwrite<std::uint8_t[]>(size);
-  constexpr std::align_val_t kAlignment{kLargePage};
-  auto* bytes = static_cast<std::uint8_t*>(::operator new[](size, kAlignment));
-  std::shared_ptr<std::uint8_t[]> block(bytes, [](std::uint8_t* p) { ::operator delete[](p, kAlignment); });
+  auto block = std::make_shared_for_overwrite<std::uint8_t[]>(size);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  ::madvise(bytes, size, MADV_HUGEPAGE);
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(block.get());
+  const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t last = (begin + size) & ~(kLargePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
   return block;
 }
