@@ -26,7 +26,6 @@ class KsText {
     return p;
   }
   std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
   std::string_view view() const { return {data_.get(), size_}; }
 
  private:
