@@ -30,16 +30,25 @@ std::string logLine(const Clock& clock, std::string_view text) {
 }
 
 void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-  std::string bytes;
+  // Converted as one text: no replaced sequence reaches past a line's end,
+  // since CR and LF end any UTF-8 sequence, so the bytes are those of the
+  // lines converted one by one.
+  std::string text;
   for (const auto& line : lines) {
-    bytes += cp949::fromUtf8(line);
-    bytes += "\r\n";
+    text += line;
+    text += "\r\n";
   }
-  replaceFile(file, {bytes});
+  replaceFile(file, {cp949::fromUtf8(text)});
+}
+
+void ResultLog::append(std::string_view text) {
+  lines_.push_back(logLine(*clock_, text));
+  cp949_ += cp949::fromUtf8(lines_.back());
+  cp949_ += "\r\n";
 }
 
 void ResultLog::write(const std::filesystem::path& ksOutputFolder) const {
-  saveCp949Lines(ksOutputFolder / utf8Path(kResultLogName), lines_);
+  replaceFile(ksOutputFolder / utf8Path(kResultLogName), {cp949_});
 }
 
 void ResultLog::save(const std::filesystem::path& ksOutputFolder) {

@@ -30,19 +30,25 @@ class ResultLog {
  public:
   explicit ResultLog(const Clock& clock) : clock_(&clock) {}
 
-  void append(std::string_view text) { lines_.push_back(logLine(*clock_, text)); }
+  void append(std::string_view text);
   // Writes the lines to ksOutputFolder / "결과.LOG" and clears them. On an
   // error nothing is cleared, so the lines go into the next save.
   void save(const std::filesystem::path& ksOutputFolder);
   // Writes the lines without clearing them (a batch keeps them until its end).
   void write(const std::filesystem::path& ksOutputFolder) const;
-  void clear() { lines_.clear(); }
+  void clear() {
+    lines_.clear();
+    cp949_.clear();
+  }
 
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   const Clock* clock_;
   std::vector<std::string> lines_;
+  // The file's bytes, each line converted once as it comes: a batch saves
+  // the growing log after every DTG file.
+  std::string cp949_;
 };
 
 // Grows for the whole run; a listener (the log view, a terminal) sees each line.

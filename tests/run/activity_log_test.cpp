@@ -71,6 +71,27 @@ TEST(Cp949, ReplacesWhatTheCodePageCannotHold) {
   EXPECT_EQ(cp949::toUtf8("\xFF"), "?");
 }
 
+// Lines with broken UTF-8 at their ends: a replacement never reaches into
+// the next line, however the lines are converted on the way to the file.
+TEST(Cp949, SavedLinesGiveTheBytesOfEachLineConvertedAlone) {
+  TempDir dir;
+  const std::vector<std::string> lines = {"a\xEA\xB0", "\xB0" "b", "\xEC\x84\x9C\xF0\x9F", "", "\x80x"};
+  std::string expected;
+  for (const auto& line : lines) expected += cp949::fromUtf8(line) + "\r\n";
+  saveCp949Lines(dir.path() / "lines.txt", lines);
+  EXPECT_EQ(readBytes(dir.path() / "lines.txt"), expected);
+
+  ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
+  ResultLog log(clock);
+  std::string expectedLog;
+  for (const auto& line : lines) {
+    log.append(line);
+    expectedLog += cp949::fromUtf8(logLine(clock, line)) + "\r\n";
+  }
+  log.save(dir.path());
+  EXPECT_EQ(readBytes(dir.path() / "결과.LOG"), expectedLog);
+}
+
 TEST(ScreenLog, PassesLinesToItsListenerAndKeepsThemUnlessTold) {
   ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
   ScreenLog log(clock);
