@@ -4,11 +4,13 @@
 // thread in file order, so the output is the same as the one-thread loop's.
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "dtg/dtg_reader.h"
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
+#include "run/worker_thread.h"
 
 namespace vorn {
 
@@ -23,18 +25,21 @@ std::int64_t sizeOf(const std::filesystem::path& file) {
   return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
-// Reads one file into a trip list of its own; an error (the file cannot be
-// opened) waits in the future until the batch reaches that file.
-std::future<TripList> readAhead(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                                const Clock& clock) {
-  return std::async(std::launch::async, [file, ksOutputFolder, &clock] {
+// Reads one file into a trip list of its own, on the worker where there is
+// one; an error (the file cannot be opened) waits in the future until the
+// batch reaches that file.
+std::future<TripList> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
+                                const std::filesystem::path& ksOutputFolder, const Clock& clock) {
+  auto read = [file, ksOutputFolder, &clock] {
     NoWindow window;
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
     TripList trips;
     readDtgFile(file, ksOutputFolder, trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
     return trips;
-  });
+  };
+  if (worker) return worker->run(std::move(read));
+  return std::async(std::launch::deferred, std::move(read));
 }
 
 }  // namespace
@@ -47,6 +52,12 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
   // Two files' trips may be in memory together only when they fit beside the largest.
   const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
 
+  std::optional<WorkerThread> worker;
+  try {
+    if (files.size() > 1) worker.emplace();
+  } catch (const std::system_error&) {
+    // no second thread to be had: each file is read in its turn
+  }
   std::future<TripList> next;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!startFile(i, files[i], ksOutputFolder)) return;
@@ -56,14 +67,14 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     releaseTrips(trips_, window_);
     window_.setStatus(StatusText::Analysing);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
-    if (!next.valid()) next = readAhead(files[i], ksOutputFolder, clock_);  // not read ahead: read it now
+    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_);  // not read ahead: read it now
     TripList read = next.get();  // an open error of this file surfaces here, in order
     window_.applyReadingLayout();
     window_.processEvents();
     trips_.swap(read);
 
     const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
-    if (overlap) next = readAhead(files[i + 1], ksOutputFolder, clock_);
+    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_);
     converter_->convert(trips_, ksOutputFolder);
     fileDone(i, files[i], progress);
     window_.processEvents();
