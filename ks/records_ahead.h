@@ -23,10 +23,7 @@ class RecordsAhead {
  public:
   static constexpr std::size_t kMemoryBound = std::size_t{8} << 20;
 
-  struct Trip {
-    KsText text;  // the header's room is left for the conversion to fill
-    TripRecords records;
-  };
+  using Trip = FormattedTrip;
 
   // Starts formatting `trips`, which must stay as they are (the headers'
   // text fields aside) until this object is gone. Throws std::system_error

@@ -72,8 +72,15 @@ TripConverter::TripConverter(ActivityLogs logs, WindowServices& window, const Cl
 TripConverter::~TripConverter() = default;
 
 void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutputFolder) {
+  convert(trips, ksOutputFolder, nullptr);
+}
+
+void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutputFolder,
+                            ks::FormattedFile* formatted) {
   // The hundred years of two-digit years follow the clock, once per file.
   const int currentYear = clock_.now().year;
+  if (formatted && (formatted->currentYear != currentYear || formatted->trips.size() != trips.size()))
+    formatted = nullptr;  // formatted before a new year began: formatted again
   const int tripCount = static_cast<int>(trips.size());
 
   window_.setStatus(StatusText::Generating);
@@ -92,7 +99,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   totals_.tripsFound += tripCount;
 
   std::optional<ks::RecordsAhead> ahead;
-  if (options_.formatOnSecondThread) startFormattingAhead(ahead, trips, currentYear);
+  if (options_.formatOnSecondThread && !formatted) startFormattingAhead(ahead, trips, currentYear);
   for (int i = 0; i < tripCount; ++i) {
     tstTrip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
@@ -127,10 +134,12 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
       logs_.screen.append(fileName + " 파일 작성중");
       ks::KsText* ksText = &batch_->ksText;
       ks::TripRecords converted;
-      if (ahead) {
-        ks::RecordsAhead::Trip& formatted = ahead->take(static_cast<std::size_t>(i));
-        ksText = &formatted.text;
-        converted = formatted.records;
+      ks::FormattedTrip* done = nullptr;
+      if (ahead) done = &ahead->take(static_cast<std::size_t>(i));
+      else if (formatted) done = &formatted->trips[static_cast<std::size_t>(i)];
+      if (done) {
+        ksText = &done->text;
+        converted = done->records;
       } else {
         ksText->start(trip.samples.size());
         converted = ks::convertSamples(trip, currentYear, *ksText);
@@ -150,6 +159,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
     }
 
     if (ahead) ahead->handBack(static_cast<std::size_t>(i));
+    if (formatted) formatted->trips[static_cast<std::size_t>(i)].text = ks::KsText();
     previousStart = currentStart;
     progress.set(i);
     window_.processEvents();

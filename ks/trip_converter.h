@@ -10,6 +10,7 @@
 
 #include "dtg/clock.h"
 #include "dtg/records.h"
+#include "ks/trip_records.h"
 #include "run/activity_log.h"
 #include "run/window_services.h"
 
@@ -48,6 +49,10 @@ class TripConverter {
   // The conversion step of the reader. Throws IoError when a result folder,
   // a KS file or the result log cannot be written.
   void convert(TripList& trips, const std::filesystem::path& ksOutputFolder);
+  // The same with the trips' records formatted beforehand (formatTrips);
+  // they are used where formatted for the current year, and given back
+  // trip by trip as they are written. The output is the same either way.
+  void convert(TripList& trips, const std::filesystem::path& ksOutputFolder, ks::FormattedFile* formatted);
 
   const ConversionTotals& totals() const { return totals_; }
 

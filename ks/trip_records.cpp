@@ -93,4 +93,21 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
   return out;
 }
 
+std::size_t ksTextSize(const TripList& trips) {
+  std::size_t bytes = 0;
+  for (const tstTrip& t : trips) bytes += kHeaderSize + kRecordSize * t.samples.size();
+  return bytes;
+}
+
+FormattedFile formatTrips(const TripList& trips, int currentYear) {
+  FormattedFile file;
+  file.currentYear = currentYear;
+  file.trips.resize(trips.size());
+  for (std::size_t i = 0; i < trips.size(); ++i) {
+    file.trips[i].text.start(trips[i].samples.size());
+    file.trips[i].records = convertSamples(trips[i], currentYear, file.trips[i].text);
+  }
+  return file;
+}
+
 }  // namespace vorn::ks

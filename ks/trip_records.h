@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "dtg/records.h"
 #include "ks/classification.h"
@@ -44,5 +45,25 @@ struct TripRecords {
 // exactly one second after the one before (a time break) or falls on
 // another date; samples whose time does not parse are passed over.
 TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& text);
+
+// A trip's records formatted before its conversion; the header's room is
+// left for the conversion to fill.
+struct FormattedTrip {
+  KsText text;
+  TripRecords records;
+};
+
+// The records of every trip of a file, formatted for the given current year
+// (which places two-digit years) before the file's conversion: a batch has
+// the next file's records formatted while it converts the one in hand.
+struct FormattedFile {
+  int currentYear = 0;
+  std::vector<FormattedTrip> trips;
+};
+
+// Text of the KS files of `trips`, header rooms included, in bytes.
+std::size_t ksTextSize(const TripList& trips);
+
+FormattedFile formatTrips(const TripList& trips, int currentYear);
 
 }  // namespace vorn::ks

@@ -9,6 +9,8 @@
 
 #include "dtg/dtg_reader.h"
 #include "dtg/utf8_path.h"
+#include "ks/records_ahead.h"
+#include "ks/trip_records.h"
 #include "run/batch.h"
 #include "run/worker_thread.h"
 
@@ -25,18 +27,29 @@ std::int64_t sizeOf(const std::filesystem::path& file) {
   return ec ? 0 : static_cast<std::int64_t>(size);
 }
 
+// A file read ahead: its trips and, where their text is small enough to be
+// kept beside them, their records formatted for the year it was read in
+// (larger files have theirs formatted ahead during their conversion).
+struct FileRead {
+  TripList trips;
+  std::optional<ks::FormattedFile> formatted;
+};
+
 // Reads one file into a trip list of its own, on the worker where there is
 // one; an error (the file cannot be opened) waits in the future until the
 // batch reaches that file.
-std::future<TripList> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
+std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
                                 const std::filesystem::path& ksOutputFolder, const Clock& clock) {
-  auto read = [file, ksOutputFolder, &clock] {
+  const int currentYear = clock.now().year;
+  auto read = [file, ksOutputFolder, &clock, currentYear] {
     NoWindow window;
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
-    TripList trips;
-    readDtgFile(file, ksOutputFolder, trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
-    return trips;
+    FileRead result;
+    readDtgFile(file, ksOutputFolder, result.trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
+    if (ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
+      result.formatted = ks::formatTrips(result.trips, currentYear);
+    return result;
   };
   if (worker) return worker->run(std::move(read));
   return std::async(std::launch::deferred, std::move(read));
@@ -58,7 +71,7 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
   } catch (const std::system_error&) {
     // no second thread to be had: each file is read in its turn
   }
-  std::future<TripList> next;
+  std::future<FileRead> next;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!startFile(i, files[i], ksOutputFolder)) return;
 
@@ -68,14 +81,14 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     window_.setStatus(StatusText::Analysing);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
     if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_);  // not read ahead: read it now
-    TripList read = next.get();  // an open error of this file surfaces here, in order
+    FileRead read = next.get();  // an open error of this file surfaces here, in order
     window_.applyReadingLayout();
     window_.processEvents();
-    trips_.swap(read);
+    trips_.swap(read.trips);
 
     const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
     if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_);
-    converter_->convert(trips_, ksOutputFolder);
+    converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
     fileDone(i, files[i], progress);
     window_.processEvents();
   }

@@ -397,7 +397,8 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     std::vector<std::string> findings, screen;
     std::string error;
   };
-  const auto run = [&](bool ahead, WindowServices& w, const fs::path& folder) {
+  enum class Mode { InTurn, Ahead, Beforehand };
+  const auto run = [&](Mode mode, WindowServices& w, const fs::path& folder) {
     ResultLog result(clock);
     ScreenLog screen(clock);
     TripList trips = file;
@@ -405,7 +406,13 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     fs::create_directories(blocked);  // the last trip's file cannot be written
     Outcome o;
     try {
-      TripConverter(ActivityLogs{result, screen}, w, clock, {.formatOnSecondThread = ahead}).convert(trips, folder);
+      TripConverter converter(ActivityLogs{result, screen}, w, clock, {.formatOnSecondThread = mode == Mode::Ahead});
+      if (mode == Mode::Beforehand) {
+        ks::FormattedFile formatted = ks::formatTrips(trips, clock.now().year);
+        converter.convert(trips, folder, &formatted);
+      } else {
+        converter.convert(trips, folder);
+      }
     } catch (const IoError& e) {
       o.error = e.what();
     }
@@ -415,23 +422,40 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     o.screen = screen.lines();
     return o;
   };
-  RecordingWindow w1, w2;
-  const Outcome inTurn = run(false, w1, tmp.path() / "in-turn" / "");
-  const Outcome ahead = run(true, w2, tmp.path() / "ahead" / "");
+  RecordingWindow w1;
+  const Outcome inTurn = run(Mode::InTurn, w1, tmp.path() / "in-turn" / "");
   EXPECT_FALSE(inTurn.error.empty());
-  EXPECT_EQ(ahead.error.substr(0, 20), inTurn.error.substr(0, 20));
-  EXPECT_EQ(ahead.files.size(), inTurn.files.size());
-  EXPECT_TRUE(ahead.files == inTurn.files);
-  EXPECT_EQ(ahead.findings, inTurn.findings);
-  EXPECT_EQ(ahead.screen, inTurn.screen);
-  EXPECT_EQ(w2.steps(), w1.steps());
-
-  ClosingWindow c1, c2;
-  const Outcome stoppedInTurn = run(false, c1, tmp.path() / "stopped-in-turn" / "");
-  const Outcome stoppedAhead = run(true, c2, tmp.path() / "stopped-ahead" / "");
+  ClosingWindow c1;
+  const Outcome stoppedInTurn = run(Mode::InTurn, c1, tmp.path() / "stopped-in-turn" / "");
   EXPECT_TRUE(stoppedInTurn.error.empty());
-  EXPECT_TRUE(stoppedAhead.files == stoppedInTurn.files);
-  EXPECT_EQ(stoppedAhead.findings, stoppedInTurn.findings);
+  for (const Mode mode : {Mode::Ahead, Mode::Beforehand}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const std::string name = std::to_string(static_cast<int>(mode));
+    RecordingWindow w2;
+    const Outcome ahead = run(mode, w2, tmp.path() / name / "");
+    EXPECT_EQ(ahead.error.substr(0, 20), inTurn.error.substr(0, 20));
+    EXPECT_EQ(ahead.files.size(), inTurn.files.size());
+    EXPECT_TRUE(ahead.files == inTurn.files);
+    EXPECT_EQ(ahead.findings, inTurn.findings);
+    EXPECT_EQ(ahead.screen, inTurn.screen);
+    EXPECT_EQ(w2.steps(), w1.steps());
+
+    ClosingWindow c2;
+    const Outcome stoppedAhead = run(mode, c2, tmp.path() / ("stopped-" + name) / "");
+    EXPECT_TRUE(stoppedAhead.files == stoppedInTurn.files);
+    EXPECT_EQ(stoppedAhead.findings, stoppedInTurn.findings);
+  }
+}
+
+// Records formatted before a new year began are not used: the year places
+// two-digit years, and 00-02-29 is a date in 2000 but not in 2100.
+TEST_F(TripConverterTest, RecordsFormattedForAnotherYearAreFormattedAgain) {
+  TripList trips{TripBuilder().seconds(recordTime(0, 2, 29, 9, 30, 0), 700, {}).start(recordTime(0, 2, 29, 9, 30, 0)).build()};
+  ks::FormattedFile formatted = ks::formatTrips(trips, 2090);  // 2040 .. 2139: no 2100-02-29
+  ASSERT_EQ(formatted.trips[0].text.size(), ks::kHeaderSize);
+  make().convert(trips, out, &formatted);
+  EXPECT_EQ(ksFiles(), (std::vector<std::string>{"정상/20000229-서울12가3456-S-01-6789012.txt: " +
+                                                  std::to_string(ksSize(700))}));
 }
 
 // Any bytes in headers and samples give a KS file of whole records or a logged skip.
