@@ -78,7 +78,11 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
     const double increment = kKmPerSecondAt[sample.Speed()];
     dailyKm += increment;
     totalKm += increment;
-    formatter.format(ksText.nextRecord(), sample, *current, dailyKm, totalKm);
+    // The record's many narrow stores go to memory in the cache; the text,
+    // mostly not in it yet, then takes the record in a few wide ones.
+    char record[kRecordSize];
+    formatter.format(record, sample, *current, dailyKm, totalKm);
+    std::memcpy(ksText.nextRecord(), record, kRecordSize);
 
     f.lastDailyKm = truncatedKm(dailyKm);
     f.lastTotalKm = truncatedKm(totalKm);
