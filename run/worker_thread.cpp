@@ -4,7 +4,15 @@ namespace vorn {
 
 WorkerThread::WorkerThread() : thread_([this](std::stop_token stop) { loop(stop); }) {}
 
-WorkerThread::~WorkerThread() = default;
+WorkerThread::~WorkerThread() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard lock(mutex_);
+    dropped.swap(jobs_);
+  }
+  // `dropped` goes before the thread is joined: their futures are ready at once.
+  dropped.clear();
+}
 
 void WorkerThread::post(std::function<void()> job) {
   {
@@ -19,8 +27,7 @@ void WorkerThread::loop(std::stop_token stop) {
     std::function<void()> job;
     {
       std::unique_lock lock(mutex_);
-      given_.wait(lock, stop, [&] { return !jobs_.empty(); });
-      if (jobs_.empty()) return;  // stopped with nothing left to run
+      if (!given_.wait(lock, stop, [&] { return !jobs_.empty(); })) return;  // stopped
       job = std::move(jobs_.front());
       jobs_.pop_front();
     }

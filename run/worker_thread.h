@@ -18,7 +18,8 @@ class WorkerThread {
  public:
   // Throws std::system_error when no thread can be started.
   WorkerThread();
-  // Runs the jobs already given to their end, then stops.
+  // Lets the job in hand end and drops those not yet started (their futures
+  // then hold a broken promise).
   ~WorkerThread();
   WorkerThread(const WorkerThread&) = delete;
   WorkerThread& operator=(const WorkerThread&) = delete;

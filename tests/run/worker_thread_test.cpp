@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -34,15 +36,30 @@ TEST(WorkerThread, RunsJobsInTheOrderGivenAndHandsBackResultsAndErrors) {
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
-// A batch that ends early drops the future of the file it read ahead: the
-// job still runs to its end before the worker goes.
-TEST(WorkerThread, RunsTheJobsAlreadyGivenBeforeItGoes) {
-  std::atomic<int> ran = 0;
-  {
-    WorkerThread worker;
-    for (int i = 0; i < 50; ++i) worker.run([&] { ++ran; });
+// A batch that ends early leaves the files it asked to read ahead: the read
+// in hand ends, the others are not started.
+TEST(WorkerThread, LetsTheJobInHandEndAndDropsTheRest) {
+  std::promise<void> started, release;
+  std::atomic<bool> ended = false;
+  auto worker = std::make_unique<WorkerThread>();
+  worker->run([&] {
+    started.set_value();
+    release.get_future().wait();
+    ended = true;
+  });
+  std::future<int> later = worker->run([] { return 1; });
+  started.get_future().wait();
+  std::thread goes([&] { worker.reset(); });
+  try {
+    later.get();  // ready once the worker has dropped it
+    ADD_FAILURE() << "a job not yet started ran";
+  } catch (const std::future_error& e) {
+    EXPECT_EQ(e.code(), std::future_errc::broken_promise);
   }
-  EXPECT_EQ(ran, 50);
+  EXPECT_FALSE(ended);
+  release.set_value();
+  goes.join();
+  EXPECT_TRUE(ended);
 }
 
 }  // namespace
