@@ -3,34 +3,46 @@
 namespace vorn::ks {
 
 RecordsAhead::RecordsAhead(const TripList& trips, int currentYear)
-    : trips_(trips), currentYear_(currentYear), formatted_(trips.size()),
+    : trips_(trips), currentYear_(currentYear), formatted_(trips.size()), ready_(trips.size(), false),
       thread_([this](std::stop_token stop) { formatAll(stop); }) {}
 
 RecordsAhead::~RecordsAhead() = default;
 
+std::size_t RecordsAhead::textSize(std::size_t j) const { return kHeaderSize + kRecordSize * trips_[j].samples.size(); }
+
+bool RecordsAhead::roomForNext() const {
+  // With nothing else in memory a trip goes ahead whatever its size.
+  return started_ < trips_.size() && (bytesInUse_ == 0 || bytesInUse_ + textSize(started_) <= kMemoryBound);
+}
+
+void RecordsAhead::format(std::unique_lock<std::mutex>& lock, std::size_t j) {
+  bytesInUse_ += textSize(j);
+  ++started_;
+  lock.unlock();
+  Trip& trip = formatted_[j];
+  trip.text.start(trips_[j].samples.size());
+  trip.records = convertSamples(trips_[j], currentYear_, trip.text);
+  lock.lock();
+  ready_[j] = true;
+  changed_.notify_all();
+}
+
 void RecordsAhead::formatAll(std::stop_token stop) {
-  for (std::size_t j = 0; j < trips_.size() && !stop.stop_requested(); ++j) {
-    const std::size_t need = kHeaderSize + kRecordSize * trips_[j].samples.size();
-    {
-      std::unique_lock lock(mutex_);
-      // With nothing else in memory a trip goes ahead whatever its size.
-      if (!room_.wait(lock, stop, [&] { return bytesInUse_ == 0 || bytesInUse_ + need <= kMemoryBound; })) return;
-      bytesInUse_ += need;
-    }
-    Trip& trip = formatted_[j];
-    trip.text.start(trips_[j].samples.size());
-    trip.records = convertSamples(trips_[j], currentYear_, trip.text);
-    {
-      std::lock_guard lock(mutex_);
-      formattedCount_ = j + 1;
-    }
-    ready_.notify_one();
+  std::unique_lock lock(mutex_);
+  while (started_ < trips_.size()) {
+    if (!changed_.wait(lock, stop, [&] { return roomForNext() || started_ == trips_.size(); })) return;
+    if (started_ < trips_.size()) format(lock, started_);
   }
 }
 
 RecordsAhead::Trip& RecordsAhead::take(std::size_t i) {
   std::unique_lock lock(mutex_);
-  ready_.wait(lock, [&] { return formattedCount_ > i; });
+  while (!ready_[i]) {
+    // Trips before i were all handed back, so trip i itself always has room
+    // when it is not started yet.
+    if (roomForNext()) format(lock, started_);
+    else changed_.wait(lock);
+  }
   return formatted_[i];
 }
 
@@ -38,9 +50,9 @@ void RecordsAhead::handBack(std::size_t i) {
   take(i).text = KsText();
   {
     std::lock_guard lock(mutex_);
-    bytesInUse_ -= kHeaderSize + kRecordSize * trips_[i].samples.size();
+    bytesInUse_ -= textSize(i);
   }
-  room_.notify_one();
+  changed_.notify_all();
 }
 
 }  // namespace vorn::ks

@@ -7,6 +7,10 @@
 // its repairs, the logs, the files) stays with the conversion, in order, so
 // the output is the same as when it formats each trip itself. The text
 // formatted ahead stays within kMemoryBound (a single trip may take more).
+//
+// Writing the files takes less time than formatting them, so the conversion
+// does not wait for a trip that is being formatted: it formats the next trip
+// that nobody has started, and so the two threads share the formatting.
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -33,7 +37,8 @@ class RecordsAhead {
   RecordsAhead(const RecordsAhead&) = delete;
   RecordsAhead& operator=(const RecordsAhead&) = delete;
 
-  // Trip i once its records are formatted.
+  // Trip i once its records are formatted; while they are not, the calling
+  // thread formats trips that are not started yet.
   Trip& take(std::size_t i);
   // Gives trip i's memory to the trips after it; every trip, taken or not,
   // is handed back in order.
@@ -41,14 +46,19 @@ class RecordsAhead {
 
  private:
   void formatAll(std::stop_token stop);
+  std::size_t textSize(std::size_t j) const;
+  // With the lock held: whether trip `started_` may be started now.
+  bool roomForNext() const;
+  // Formats trip j, started under the lock, which is let go meanwhile.
+  void format(std::unique_lock<std::mutex>& lock, std::size_t j);
 
   const TripList& trips_;
   const int currentYear_;
   std::vector<Trip> formatted_;
   std::mutex mutex_;
-  std::condition_variable ready_;      // a trip was formatted
-  std::condition_variable_any room_;   // memory was handed back
-  std::size_t formattedCount_ = 0;     // trips 0 .. formattedCount_-1 are ready
+  std::condition_variable_any changed_;  // a trip was formatted, or memory handed back
+  std::size_t started_ = 0;              // trips 0 .. started_-1 are started, in order
+  std::vector<bool> ready_;              // trip j is formatted
   std::size_t bytesInUse_ = 0;
   std::jthread thread_;  // last: stopped and joined before the members it uses go
 };
