@@ -57,9 +57,13 @@ int main(int argc, char** argv) {
   // The trips of each file are freed before the next file's are read; keeping
   // that memory for reuse instead of handing it back to the system spares a
   // page fault for every 4 KiB of every file. Peak memory stays one file's
-  // trips (two while the next file is read ahead).
+  // trips (two while the next file is read ahead). One arena for all
+  // threads: memory that one thread frees (the text of a KS file, formatted
+  // on another) is then reused by every thread, not only by the one whose
+  // arena it came from, which halves the page faults of a batch.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
 
   std::signal(SIGINT, onInterrupt);
   return runConvert(options, stopAsked);

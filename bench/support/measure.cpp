@@ -52,6 +52,7 @@ void printPeakRss() { std::printf("peak-rss %lld\n", static_cast<long long>(peak
 void keepFreedMemoryForReuse() {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
 }
 
 std::filesystem::path selfPath() { return std::filesystem::read_symlink("/proc/self/exe"); }

@@ -40,7 +40,8 @@ void printPeakRss();
 // of going back to the system (glibc: no separate mappings below 32 MiB, no
 // trimming of the heap). A batch frees each file's trips before reading the
 // next, so the next file's trips then reuse pages already in place rather
-// than fault in fresh ones.
+// than fault in fresh ones; one arena lets every thread reuse what another
+// freed.
 void keepFreedMemoryForReuse();
 
 // Path of the running program, for running it again as a child.
