@@ -47,8 +47,8 @@ void ResultLog::append(std::string_view text) {
   cp949_ += "\r\n";
 }
 
-void ResultLog::write(const std::filesystem::path& ksOutputFolder) const {
-  replaceFile(ksOutputFolder / utf8Path(kResultLogName), {cp949_});
+void ResultLog::write(const std::filesystem::path& ksOutputFolder) {
+  written_ = writeGrowingFile(ksOutputFolder / utf8Path(kResultLogName), cp949_, written_);
 }
 
 void ResultLog::save(const std::filesystem::path& ksOutputFolder) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dtg/clock.h"
+#include "run/growing_file.h"
 
 namespace vorn {
 
@@ -35,10 +36,11 @@ class ResultLog {
   // error nothing is cleared, so the lines go into the next save.
   void save(const std::filesystem::path& ksOutputFolder);
   // Writes the lines without clearing them (a batch keeps them until its end).
-  void write(const std::filesystem::path& ksOutputFolder) const;
+  void write(const std::filesystem::path& ksOutputFolder);
   void clear() {
     lines_.clear();
     cp949_.clear();
+    written_ = {};
   }
 
   const std::vector<std::string>& lines() const { return lines_; }
@@ -47,8 +49,9 @@ class ResultLog {
   const Clock* clock_;
   std::vector<std::string> lines_;
   // The file's bytes, each line converted once as it comes: a batch saves
-  // the growing log after every DTG file.
+  // the growing log after every DTG file, each time appending what is new.
   std::string cp949_;
+  GrowingFile written_;  // what the last write left, while the lines only grew since
 };
 
 // Grows for the whole run; a listener (the log view, a terminal) sees each line.

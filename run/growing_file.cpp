@@ -1,0 +1,85 @@
+#include "run/growing_file.h"
+
+#include <cerrno>
+#include <system_error>
+
+#include "dtg/error.h"
+#include "run/replace_file.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace vorn {
+namespace {
+
+#ifndef _WIN32
+
+std::error_code lastError() { return std::error_code(errno ? errno : EIO, std::generic_category()); }
+
+// Appends the new end of `bytes` to the file `previous` left, if it is still
+// there as it was left; false when it is not (nothing was written then).
+bool appendNewBytes(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != previous.device ||
+      static_cast<std::uint64_t>(st.st_ino) != previous.inode || static_cast<std::uint64_t>(st.st_size) != previous.size) {
+    ::close(fd);
+    return false;
+  }
+  errno = 0;
+  bool ok = true;
+  for (std::uint64_t at = previous.size; ok && at < bytes.size();) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
+    if (n > 0) at += static_cast<std::uint64_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else ok = false;
+  }
+  std::error_code reason = ok ? std::error_code() : lastError();
+  if (!ok) (void)::ftruncate(fd, static_cast<off_t>(previous.size));  // back to what it was
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    reason = lastError();
+  }
+  if (!ok) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", reason);
+  return true;
+}
+
+GrowingFile identify(const std::filesystem::path& target, std::uint64_t size) {
+  GrowingFile written;
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) return written;
+  written.path = target;
+  written.size = size;
+  written.device = static_cast<std::uint64_t>(st.st_dev);
+  written.inode = static_cast<std::uint64_t>(st.st_ino);
+  written.known = true;
+  return written;
+}
+
+#endif
+
+}  // namespace
+
+GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous) {
+#ifndef _WIN32
+  if (previous.known && previous.path == target && bytes.size() >= previous.size &&
+      appendNewBytes(target, bytes, previous)) {
+    GrowingFile written = previous;
+    written.size = bytes.size();
+    return written;
+  }
+  replaceFile(target, {bytes});
+  return identify(target, bytes.size());
+#else
+  // Without a file identity to check, every write replaces the file whole.
+  (void)previous;
+  replaceFile(target, {bytes});
+  return {};
+#endif
+}
+
+}  // namespace vorn

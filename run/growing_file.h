@@ -1,0 +1,28 @@
+#pragma once
+// A file rewritten again and again with more bytes at its end each time (the
+// result log of a batch, saved after every DTG file): once this process has
+// written it, a later write appends only what is new, instead of writing the
+// whole file again beside it and renaming that over it.
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+namespace vorn {
+
+// What a write left on disk.
+struct GrowingFile {
+  std::filesystem::path path;
+  std::uint64_t size = 0;
+  std::uint64_t device = 0, inode = 0;
+  bool known = false;  // false: nothing to build on, the next write replaces
+};
+
+// Makes `bytes` the content of `target`. Where `previous` is a write of the
+// same target whose bytes are the start of `bytes`, and the file is still the
+// one it left (same file, same size), only the rest is appended; an append
+// that fails cuts the file back to what it was. Otherwise the file is
+// replaced whole (replaceFile). Throws IoError naming the target and the
+// system's reason; the file then holds what it held before.
+GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous);
+
+}  // namespace vorn
