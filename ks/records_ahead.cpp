@@ -8,7 +8,7 @@ RecordsAhead::RecordsAhead(const TripList& trips, int currentYear)
 
 RecordsAhead::~RecordsAhead() = default;
 
-std::size_t RecordsAhead::textSize(std::size_t j) const { return kHeaderSize + kRecordSize * trips_[j].samples.size(); }
+std::size_t RecordsAhead::textSize(std::size_t j) const { return ksTextSize(trips_[j].samples.size()); }
 
 bool RecordsAhead::roomForNext() const {
   // With nothing else in memory a trip goes ahead whatever its size.

@@ -10,7 +10,7 @@
 namespace vorn::ks {
 
 void KsText::start(std::size_t records) {
-  const std::size_t need = kHeaderSize + kRecordSize * records;
+  const std::size_t need = ksTextSize(records);
   if (need > capacity_) {
     data_.reset(new char[need]);
     capacity_ = need;
@@ -99,7 +99,7 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
 
 std::size_t ksTextSize(const TripList& trips) {
   std::size_t bytes = 0;
-  for (const tstTrip& t : trips) bytes += kHeaderSize + kRecordSize * t.samples.size();
+  for (const tstTrip& t : trips) bytes += ksTextSize(t.samples.size());
   return bytes;
 }
 

@@ -12,6 +12,10 @@
 
 namespace vorn::ks {
 
+// Bytes of the text of a KS file of `records` records, header included (the
+// line end after the last record aside).
+constexpr std::size_t ksTextSize(std::size_t records) { return kHeaderSize + kRecordSize * records; }
+
 // The text of one KS file, built in a buffer that is never filled twice and
 // can be kept from trip to trip.
 class KsText {
@@ -61,7 +65,7 @@ struct FormattedFile {
   std::vector<FormattedTrip> trips;
 };
 
-// Text of the KS files of `trips`, header rooms included, in bytes.
+// Bytes of the texts of the KS files of `trips` at most (every sample a record).
 std::size_t ksTextSize(const TripList& trips);
 
 FormattedFile formatTrips(const TripList& trips, int currentYear);
