@@ -251,6 +251,47 @@ TEST_F(TripConverterTest, DayNumbersAAbaWithinOneFile) {
   }
 }
 
+// Raised numbers, counters and written names meeting in every order: each
+// trip gets the smallest number from its own counter on whose name (date,
+// plate, number, driver) was not written before, and no file replaces another.
+TEST_F(TripConverterTest, RaisedNumbersMeetLaterTripsNumbers) {
+  struct Dated {
+    int day;
+    std::uint8_t plateDigit;  // last digit of the plate
+  };
+  auto trip = [](Dated d) {
+    return TripBuilder()
+        .start(recordTime(14, 3, d.day, 9, 30, 0))
+        .registration({1, 1, 2, 0, 3, 4, 5, d.plateDigit})
+        .build();
+  };
+  const struct {
+    const char* what;
+    std::vector<Dated> trips;
+    std::vector<int> numbers;
+  } cases[] = {
+      // The third is raised to 2, which the fourth's own counter then names.
+      {"A B A A", {{25, 6}, {26, 6}, {25, 6}, {25, 6}}, {1, 1, 2, 3}},
+      {"A B A B A B", {{25, 6}, {26, 6}, {25, 6}, {26, 6}, {25, 6}, {26, 6}}, {1, 1, 2, 2, 3, 3}},
+      // Another plate takes counter 2 of the date, so the plate's own numbers
+      // have a hole at 1 that a later trip fills before going on past 2.
+      {"hole", {{25, 7}, {25, 6}, {26, 6}, {25, 6}, {25, 6}, {25, 6}}, {1, 2, 1, 1, 3, 4}},
+      {"A A A B A A A", {{25, 6}, {25, 6}, {25, 6}, {26, 6}, {25, 6}, {25, 6}, {25, 6}}, {1, 2, 3, 1, 4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir fresh;
+    out = fresh.path() / "";
+    TripList trips;
+    for (const Dated& d : c.trips) trips.push_back(trip(d));
+    convert(trips, {.uniqueNamesAcrossCalls = true});
+    std::vector<int> numbers;
+    for (const auto& t : trips) numbers.push_back(t.daySequence);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(ksFiles().size(), c.trips.size());
+  }
+}
+
 TEST_F(TripConverterTest, UniqueNamesReachAcrossCallsAndFoldersButTheCounterRunsOn) {
   TripConverter c = make({.uniqueNamesAcrossCalls = true});
   TripList first{exampleTrip(10).build()};  // Error/이상_10분미만, S-01
