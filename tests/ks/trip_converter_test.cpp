@@ -379,6 +379,34 @@ TEST_F(TripConverterTest, WriteErrorEndsTheCallButClosesGridAndProgress) {
   EXPECT_EQ(files(), std::vector<std::string>{"Error/이상_10분미만/" + kExampleName + ": " + std::to_string(ksSize(599))});
 }
 
+// A trip of any number of samples is given at most a day of records' room
+// at first (a damaged file of gigabytes must not ask for many times its size
+// up front); times that step back and forth within the day still make a
+// file of more records than a day has seconds, every one of them kept.
+TEST_F(TripConverterTest, KsTextRoomIsADayAndGrowsPastItWhereTimesStepBack) {
+  ks::KsText text;
+  text.start(std::size_t{1} << 40);
+  EXPECT_LE(text.capacity(), ks::ksTextSize(ks::kRecordsPerDay));
+
+  constexpr int kRecords = static_cast<int>(ks::kRecordsPerDay) + 100;
+  const tst_DATA first = test::makeSample(recordTime(14, 3, 25, 10, 0, 0), {});
+  const tst_DATA second = test::makeSample(recordTime(14, 3, 25, 10, 0, 1), {});
+  TripBuilder back;
+  for (int k = 0; k < kRecords; ++k) back.sample(k % 2 ? second : first);
+  TripList trips{back.build()};
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "formatted ahead" : "formatted in turn");
+    TempDir fresh;
+    out = fresh.path() / "";
+    trips.push_back(exampleTrip(10).start(recordTime(14, 3, 26, 9, 30, 0)).build());
+    convert(trips, {.formatOnSecondThread = ahead});
+    const std::string text = ks("정상", kExampleName);
+    ASSERT_EQ(text.size(), ksSize(kRecords));
+    EXPECT_EQ(text.substr(79 + (kRecords - 1) * 68 + 11, 14), "14032510000100");
+    trips.pop_back();
+  }
+}
+
 TEST_F(TripConverterTest, ResultLogIsKeptWhenTheBatchAsksForIt) {
   TripList trips{exampleTrip(3).build()};
   convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
