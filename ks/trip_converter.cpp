@@ -50,6 +50,15 @@ struct TripConverter::BatchState {
   ks::KsText ksText;
 };
 
+// What runs on from one piece of a file's trip list to the next.
+struct TripConverter::FileState {
+  int currentYear = 0;  // the hundred years of two-digit years follow the clock, once per file
+  ks::HeaderBuffer header = ks::prepareHeaderBuffer();
+  std::int32_t dayCounter = 1;
+  DateTime currentStart{};
+  DateTime previousStart{};
+};
+
 namespace {
 
 // Keeps the trip grid's bulk update balanced: once started, it is finished
@@ -105,25 +114,47 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
 
 void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutputFolder,
                             ks::FormattedFile* formatted) {
-  // The hundred years of two-digit years follow the clock, once per file.
-  const int currentYear = clock_.now().year;
+  convertTrips(trips, ksOutputFolder, formatted, true);
+}
+
+bool TripConverter::convertPiece(TripList& trips, const std::filesystem::path& ksOutputFolder) {
+  return convertTrips(trips, ksOutputFolder, nullptr, false);
+}
+
+bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& ksOutputFolder,
+                                 ks::FormattedFile* formatted, bool fileEnds) {
+  const bool fileStarts = !file_;
+  if (fileStarts) {
+    file_ = std::make_unique<FileState>();
+    file_->currentYear = clock_.now().year;
+  }
+  // The file's state ends with its last piece, or with an error in any piece.
+  struct FileEnd {
+    std::unique_ptr<FileState>& file;
+    bool runsOn = false;
+    ~FileEnd() {
+      if (!runsOn) file.reset();
+    }
+  } fileEnd{file_};
+  FileState& state = *file_;
+  const int currentYear = state.currentYear;
   if (formatted && (formatted->currentYear != currentYear || formatted->trips.size() != trips.size()))
     formatted = nullptr;  // formatted before a new year began: formatted again
   const int tripCount = static_cast<int>(trips.size());
 
   window_.setStatus(StatusText::Generating);
-  logs_.screen.append("파일 정리 시작");
+  if (fileStarts) logs_.screen.append("파일 정리 시작");
   TripGridBracket grid(window_, window_.gridPanelShown(), tripCount);
 
-  ks::HeaderBuffer header = ks::prepareHeaderBuffer();
-  std::int32_t dayCounter = 1;
-  DateTime currentStart{};
-  DateTime previousStart{};
+  ks::HeaderBuffer& header = state.header;
+  std::int32_t& dayCounter = state.dayCounter;
+  DateTime& currentStart = state.currentStart;
+  DateTime& previousStart = state.previousStart;
 
   ScopedProgress progress(window_, ProgressStep::Conversion, tripCount);
   window_.processEvents();
 
-  ++totals_.files;
+  if (fileStarts) ++totals_.files;
   totals_.tripsFound += tripCount;
 
   std::optional<ks::RecordsAhead> ahead;
@@ -198,6 +229,10 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   }
 
   grid.finish();
+  if (!fileEnds) {
+    fileEnd.runsOn = true;
+    return !window_.stopRequested();
+  }
   window_.setStatus(StatusText::Completion);
   window_.applyCompletionLayout();
   if (options_.clearResultLogAfterSave)
@@ -205,6 +240,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   else
     logs_.result.write(ksOutputFolder);
   logs_.screen.append(" 전체 작업 완료");
+  return !window_.stopRequested();
 }
 
 }  // namespace vorn
