@@ -222,6 +222,36 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
   EXPECT_EQ(one.error, two.error);
 }
 
+// A stop asked for within a piece ends the file after the trip in hand: no
+// later piece is read, and the file still ends with its result log.
+TEST_F(BatchRunnerTest, AStopWithinAPieceEndsTheFileAfterTheTripInHand) {
+  DtgBytes many;
+  for (std::uint8_t hour = 6; hour < 16; hour += 2) normalTrip(many, 25, hour);
+  const fs::path a = write("a.dtg", many);
+  for (bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "reading ahead" : "one thread");
+    struct StoppingWindow : RecordingWindow {
+      bool stop = false;
+      bool stopRequested() const override { return stop; }
+    } stopping;
+    ScreenLog screen(clock);
+    screen.setListener([&](const std::string& line) {
+      if (line.ends_with(" 파일 생성 완료")) stopping.stop = true;
+    });
+    const fs::path out = ksOutputFolderInside(dir.path() / (readAhead ? "ahead" : "one"));
+    TripList t;
+    BatchRunner r(t, ActivityLogs{resultLog, screen}, stopping, clock);
+    r.setReadAhead(readAhead);
+    r.setTripsPerPiece(2);
+    r.run({a}, out);
+    EXPECT_TRUE(r.stopped());
+    EXPECT_EQ(namesIn(out / utf8Path("정상")).size(), 1u);
+    EXPECT_TRUE(fs::exists(out / utf8Path("결과.LOG")));
+    EXPECT_EQ(screen.lines().back().substr(screen.lines().back().find("] ") + 2), " 전체 작업 완료");
+    EXPECT_TRUE(stopping.openBars.empty());
+  }
+}
+
 // A file of more trips than a piece is converted piece by piece while it is
 // read, one thread or reading ahead: the same KS files, numbers and logs as
 // one list, and the trip list ends with the last piece.
