@@ -2,10 +2,11 @@
 // reading the same inputs and writing files of the same sizes as its KS files
 // with plain buffered writes, in the same run.
 //
-//   batch_bench [--bytes N] [--corpus DIR] [--rounds N] [--small-files N]
+//   batch_bench [--bytes N] [--corpus DIR] [--rounds N] [--small-files N] [--numbered-trips N]
 //
 // Targets: time ratio <= 3.0; the converter's peak memory (max RSS) <= 1.3 x
-// the largest input file + 64 MB.
+// the largest input file + 64 MB. Day-sequence numbers: trips of two dates
+// in turn cost at most 2 x per trip what trips of one date cost.
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "dtg/dtg_scan.h"
+#include "dtg/records.h"
 #include "support/converter_run.h"
 #include "tools/dtg_generator.h"
 
@@ -155,18 +158,78 @@ bool report(const char* title, const Figures& f) {
   return ratio <= 3.0 && peakMb <= memoryLimitMb;
 }
 
+// A generated trip header (valid vehicle and driver) with its start date
+// set to 2014-03-`day`: a trip without samples, whose KS file name is that
+// of every other such trip of the same day but for the day-sequence number.
+std::vector<std::uint8_t> headerOfDay(int day) {
+  vorn::gen::GeneratorOptions o;
+  o.trips = 1;
+  const vorn::TripList trips = vorn::scanDtgBytes(vorn::gen::generateDtgFile(o));
+  std::vector<std::uint8_t> header(trips.at(0).header.begin(), trips.at(0).header.end());
+  const std::uint8_t start[7] = {14, 3, static_cast<std::uint8_t>(day), 9, 30, 0, 0};
+  std::copy(std::begin(start), std::end(start), header.begin() + vorn::hdr::Time);
+  return header;
+}
+
+// Trips whose names differ only in their numbers: one date, two dates in
+// turn, and one trip per file. Each order of trips costs the same per trip.
+bool measureDayNumbers(const fs::path& work, int trips, int rounds) {
+  const std::vector<std::uint8_t> a = headerOfDay(25), b = headerOfDay(26);
+  const fs::path oneDate = work / "numbers-one-date", alternating = work / "numbers-alternating",
+                 tiny = work / "numbers-tiny";
+  fs::create_directories(oneDate);
+  fs::create_directories(alternating);
+  fs::create_directories(tiny);
+  std::vector<std::uint8_t> same, turns;
+  for (int i = 0; i < trips; ++i) {
+    same.insert(same.end(), a.begin(), a.end());
+    const auto& h = i % 2 ? b : a;
+    turns.insert(turns.end(), h.begin(), h.end());
+    char name[32];
+    std::snprintf(name, sizeof name, "t-%05d.dtg", i);
+    vorn::gen::writeFile(tiny / name, a);
+  }
+  vorn::gen::writeFile(oneDate / "one-date.dtg", same);
+  vorn::gen::writeFile(alternating / "alternating.dtg", turns);
+
+  // Rounds alternate the three; the best time of each counts.
+  double best[3] = {1e100, 1e100, 1e100};
+  const fs::path inputs[3] = {oneDate, alternating, tiny};
+  for (int round = 0; round < rounds; ++round) {
+    for (int k = 0; k < 3; ++k) {
+      fs::remove_all(work / "out");
+      const ConverterRun run = runConverter(inputs[k], work / "out", work);
+      if (run.status != 0) {
+        std::fprintf(stderr, "vorn-convert failed with status %d\n", run.status);
+        return false;
+      }
+      best[k] = std::min(best[k], run.seconds);
+    }
+  }
+  fs::remove_all(work / "out");
+  const double us = 1e6 / trips;
+  const double ratio = best[1] / best[0];
+  std::printf("\nday-sequence numbers: %d trips without samples, names differing only in their numbers\n", trips);
+  std::printf("  one date, one file:        %7.3f s  %7.1f us per trip\n", best[0], best[0] * us);
+  std::printf("  two dates in turn:         %7.3f s  %7.1f us per trip  (ratio %.2f, target <= 2.0)  %s\n", best[1],
+              best[1] * us, ratio, ratio <= 2.0 ? "met" : "MISSED");
+  std::printf("  one date, a file per trip: %7.3f s  %7.1f us per trip\n", best[2], best[2] * us);
+  return ratio <= 2.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (vorn::bench::runAsSpawnHelper(argc, argv)) return 0;
   std::uint64_t bytes = 256ull << 20;
   fs::path corpus;
-  int rounds = 3, smallFiles = 1024;
+  int rounds = 3, smallFiles = 1024, numberedTrips = 8000;
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--bytes")) bytes = parseBytes(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--corpus")) corpus = argv[i + 1];
     else if (!std::strcmp(argv[i], "--rounds")) rounds = std::max(1, std::atoi(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--small-files")) smallFiles = std::max(0, std::atoi(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--numbered-trips")) numberedTrips = std::max(0, std::atoi(argv[i + 1]));
   }
 
   const fs::path work = fs::temp_directory_path() / ("vorn-batch-bench-" + std::to_string(::getpid()));
@@ -197,6 +260,8 @@ int main(int argc, char** argv) {
     met = measure(small, work, rounds, many) && met;
     met = report("many small files", many) && met;
   }
+
+  if (numberedTrips > 0) met = measureDayNumbers(work, numberedTrips, rounds) && met;
 
   fs::remove_all(work);
   return met ? 0 : 1;

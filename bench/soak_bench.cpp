@@ -1,8 +1,13 @@
-// Soak: the command-line converter on a ten-hour trip and on folders of many
-// small files. Memory must stay flat: the peak of a 10-hour trip is bounded
-// by its file, and the peak of 5,000 files is that of a tenth of them.
+// Soak: the command-line converter on a ten-hour trip, on folders of many
+// small files, and on two damaged files: 4 GB of zeros after one trip header
+// (a sparse file), and 256 MB of 0xDD bytes (a trip header every 256 bytes).
+// Memory must stay flat: the peak of a 10-hour trip and of each damaged file
+// is bounded by its file, and the peak of 5,000 files is that of a tenth of
+// them. The 4 GB file is converted with the address space limited to that
+// bound, as on a system that does not overcommit memory.
 //
-//   soak_bench [--files N]
+//   soak_bench [--files N] [--no-damaged]
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -76,6 +81,41 @@ ConverterRun convert(const fs::path& input, const fs::path& work) {
   return vorn::bench::runConverter(VORN_CONVERT_PATH, {"-q", "--out", (work / "out").string(), input.string()}, work);
 }
 
+double mb(double bytes);
+
+// Converts a damaged file and prints its figures against the memory bound;
+// with `limitAddressSpace`, the converter may not even reserve more than that.
+bool convertDamaged(const char* what, const fs::path& input, const fs::path& work, bool limitAddressSpace) {
+  const double size = static_cast<double>(fs::file_size(input));
+  const double limit = 1.3 * size + 64.0 * (1 << 20);
+  rlimit old{};
+  const bool limited = limitAddressSpace && ::getrlimit(RLIMIT_AS, &old) == 0;
+  if (limited) {
+    rlimit bound = old;
+    bound.rlim_cur = static_cast<rlim_t>(limit);
+    if (old.rlim_max != RLIM_INFINITY && bound.rlim_cur > old.rlim_max) bound.rlim_cur = old.rlim_max;
+    ::setrlimit(RLIMIT_AS, &bound);
+  }
+  const ConverterRun run = convert(input, work);
+  if (limited) ::setrlimit(RLIMIT_AS, &old);
+  const bool met = run.status == 0 && run.maxRssKb * 1024.0 <= limit;
+  std::printf("%s: %.1f MB in, exit %d, %.2f s, peak memory %.1f MB (target <= %.1f MB%s)  %s\n", what, mb(size),
+              run.status, run.seconds, mb(run.maxRssKb * 1024.0), mb(limit),
+              limited ? ", address space limited to it" : "", met ? "met" : "MISSED");
+  fs::remove_all(work / "out");
+  return met;
+}
+
+// One generated trip header, then zeros up to `size` bytes without writing
+// them (a sparse file): one trip of samples whose times never parse.
+void writeSparseFile(const fs::path& file, std::uintmax_t size) {
+  vorn::gen::GeneratorOptions o;
+  o.trips = 1;
+  const vorn::TripList trips = vorn::scanDtgBytes(vorn::gen::generateDtgFile(o));
+  vorn::gen::writeFile(file, std::vector<std::uint8_t>(trips.at(0).header.begin(), trips.at(0).header.end()));
+  fs::resize_file(file, size);
+}
+
 double mb(double bytes) { return bytes / 1e6; }
 
 }  // namespace
@@ -83,8 +123,11 @@ double mb(double bytes) { return bytes / 1e6; }
 int main(int argc, char** argv) {
   if (vorn::bench::runAsSpawnHelper(argc, argv)) return 0;
   int files = 5000;
-  for (int i = 1; i + 1 < argc; i += 2)
-    if (!std::strcmp(argv[i], "--files")) files = std::max(10, std::atoi(argv[i + 1]));
+  bool damaged = true;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(10, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--no-damaged")) damaged = false;
+  }
 
   const fs::path work = fs::temp_directory_path() / ("vorn-soak-bench-" + std::to_string(::getpid()));
   fs::create_directories(work);
@@ -113,6 +156,17 @@ int main(int argc, char** argv) {
   std::printf("%d small files: %.2f s, peak memory %.1f MB\n", files / 10, fewRun.seconds, mb(fewRun.maxRssKb * 1024.0));
   std::printf("%d small files: %.2f s, peak memory %.1f MB (growth %.1f MB, target <= 8 MB)  %s\n", files,
               manyRun.seconds, mb(manyRun.maxRssKb * 1024.0), growthMb, flat ? "flat" : "GROWS");
+
+  if (damaged) {
+    const fs::path sparse = work / "sparse.dtg";
+    writeSparseFile(sparse, std::uintmax_t{4} << 30);
+    met = convertDamaged("4 GB of zeros after a trip header", sparse, work, true) && met;
+    fs::remove(sparse);
+    const fs::path flood = work / "flood.dtg";
+    vorn::gen::writeFile(flood, std::vector<std::uint8_t>(std::size_t{256} << 20, 0xDD));
+    met = convertDamaged("256 MB of 0xDD (a trip header per 256 bytes)", flood, work, false) && met;
+    fs::remove(flood);
+  }
 
   fs::remove_all(work);
   return met ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "dtg/dtg_reader.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "dtg/buffered_input.h"
@@ -26,20 +27,36 @@ void releaseTrips(TripList& trips, WindowServices& window) {
 }
 
 void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
-                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert) {
+                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert,
+                 const ConversionPieces& pieces) {
   window.stopStatusTimer();
   releaseTrips(trips, window);
   window.setStatus(StatusText::Analysing);
   screenLog.append(pathUtf8(file) + "파일 읽는중...");
+  scanAndConvertDtgFile(file, ksOutputFolder, trips, window, convert, pieces);
+}
 
+void scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                           TripList& trips, WindowServices& window, const ConversionStep& convert,
+                           const ConversionPieces& pieces) {
   BufferedInput in(file);  // stays open until the conversion step has returned
   syncOnFirstHeader(in);
   const bool anythingToScan = hasWordAhead(in);
+  TripListFull full;
+  if (pieces.convertPiece) {
+    full.trips = std::max<std::size_t>(pieces.trips, 1);
+    full.handOn = [&](TripList& piece) {
+      const bool goOn = pieces.convertPiece(piece, ksOutputFolder);
+      piece.clear();  // the list keeps its room for the next piece
+      window.setStatus(StatusText::Analysing);
+      return goOn;
+    };
+  }
   {
     ScanProgressBar progress(window, in.size());
     window.applyReadingLayout();
     window.processEvents();
-    if (anythingToScan) scanRecords(in, trips, progress);
+    if (anythingToScan) scanRecords(in, trips, progress, full);
   }
   convert(trips, ksOutputFolder);
 }

@@ -17,10 +17,35 @@ using ConversionStep = std::function<void(TripList& trips, const std::filesystem
 // release height) and leaves the list empty.
 void releaseTrips(TripList& trips, WindowServices& window);
 
+// Run on a full trip list while the file is read on, with the KS output
+// folder as received; the reader then empties the list. Returns false to end
+// the reading there, the conversion step then running on the empty list.
+using PieceStep = std::function<bool(TripList& trips, const std::filesystem::path& ksOutputFolder)>;
+
+// Converting a file's trips while it is read, in pieces of at most `trips`
+// trips (without it the list holds every trip of the file at once): a file
+// can hold a trip per 256 bytes, and a trip in memory takes more than that.
+struct ConversionPieces {
+  static constexpr std::size_t kTripsPerPiece = 65536;  // about 30 MB of trips without samples
+  std::size_t trips = kTripsPerPiece;
+  PieceStep convertPiece;
+};
+
 // Releases the previous trips, reads `file` into `trips` and runs `convert`
 // on them. Throws IoError (path and reason) when the file cannot be opened;
 // errors of the conversion step pass through. Damaged data never throws.
+//
+// With `pieces`, a list that is full when another trip comes is handed to
+// the piece step first; `convert` then gets the trips after the last full
+// list, never an empty list when the file had trips.
 void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
-                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert);
+                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert,
+                 const ConversionPieces& pieces = {});
+
+// The reader's steps from opening the file on (sync, scan, conversion), for
+// a batch that did the steps before them itself.
+void scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                           TripList& trips, WindowServices& window, const ConversionStep& convert,
+                           const ConversionPieces& pieces = {});
 
 }  // namespace vorn

@@ -112,13 +112,19 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
 
 // A trip enters the list with its own copy of samples trimmed when much of it
 // is unused (only after growing past the reserved room), so months of trips
-// do not carry growth room with them.
-void closeTrip(std::optional<tstTrip>& open, TripList& trips) {
+// do not carry growth room with them. A full list is handed on first; false
+// when the scan is to end instead.
+[[nodiscard]] bool closeTrip(std::optional<tstTrip>& open, TripList& trips, const TripListFull& full) {
+  if (full.handOn && trips.size() >= full.trips && !full.handOn(trips)) {
+    open.reset();
+    return false;
+  }
   auto& samples = open->samples;
   if (samples.capacity() - samples.size() > samples.size() / 8 && samples.capacity() < kLargeTrip)
     samples.shrink_to_fit();
   trips.push_back(std::move(*open));
   open.reset();
+  return true;
 }
 
 }  // namespace
@@ -159,7 +165,7 @@ namespace {
 // Every way of following the scan (none, a callback, a progress bar) gets
 // its own copy of the loop, so the per-word call is direct.
 template <class Listener>
-void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
+void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, const TripListFull& full = {}) {
   const std::int64_t size = in.size();
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
@@ -170,7 +176,7 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
     const std::int64_t pos = in.position();
     onWordRead(pos);
     if (n == 0) {  // physical end of the file: the open trip is kept
-      if (open) closeTrip(open, trips);
+      if (open) (void)closeTrip(open, trips, full);
       return;
     }
     switch (le::u32(word, 0)) {
@@ -178,13 +184,13 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
         if (open) {
           in.seek(pos - 4);
           in.read(open->trailer);
-          closeTrip(open, trips);
+          if (!closeTrip(open, trips, full)) return;
         } else if (pos + static_cast<std::int64_t>(kTripTrailerSize) < size) {
           in.seek(pos + static_cast<std::int64_t>(kTripTrailerSize));
         }
         break;
       case kHeaderMarker:
-        if (open) closeTrip(open, trips);  // the trip ends without trailer
+        if (open && !closeTrip(open, trips, full)) return;  // the trip ends without trailer
         open.emplace();
         in.seek(pos - 4);
         in.read(open->header);
@@ -219,8 +225,8 @@ void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
   }
 }
 
-void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress) {
-  scanRecordsWith(in, trips, progress);
+void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full) {
+  scanRecordsWith(in, trips, progress, full);
 }
 
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {

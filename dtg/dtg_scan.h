@@ -56,10 +56,20 @@ class ScanProgressBar {
   ScopedProgress bar_;
 };
 
+// Told that the trip list holds `trips` trips and another one is to be
+// appended: it hands them on and empties the list, and returns true to go
+// on scanning, or false to end the scan there (the trip in hand is dropped).
+// A file can hold a trip per 256 bytes, each taking more memory than its
+// bytes, so a reader that converts as it goes keeps no more than this many.
+struct TripListFull {
+  std::size_t trips = 0;
+  std::function<bool(TripList& trips)> handOn;
+};
+
 // Reads records from the position on (normally right after a successful
 // sync) and appends the trips to `trips` in file order.
 void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
-void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress);
+void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full = {});
 
 // Sync and scan of a whole input, as the reader does them, without windows.
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});

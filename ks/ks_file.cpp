@@ -40,19 +40,30 @@ std::filesystem::path resultFolderPath(const std::filesystem::path& ksOutputFold
   return p / utf8Path(f.leaf);
 }
 
-std::string ksFileName(DateTime tripStart, const HeaderBuffer& header, std::uint32_t daySequence) {
-  std::string name = formatYyyymmdd(tripStart);
-  name += '-';
-  name += cp949::toUtf8(std::string_view(header.data() + khdr::Registration, khdr::RegistrationSize));
+KsFileStem ksFileStem(DateTime tripStart, const HeaderBuffer& header) {
+  KsFileStem stem;
+  stem.front = formatYyyymmdd(tripStart);
+  stem.front += '-';
+  stem.front += cp949::toUtf8(std::string_view(header.data() + khdr::Registration, khdr::RegistrationSize));
+  stem.back.assign(header.data() + khdr::DriverTail, khdr::DriverTailSize);
+  stem.back += ".txt";
+  return stem;
+}
+
+std::string KsFileStem::withNumber(std::uint32_t daySequence) const {
+  std::string name = front;
   name += "-S-";
   char digits[12];
   const auto end = std::to_chars(digits, digits + sizeof digits, daySequence).ptr;
   if (end - digits < 2) name += '0';
   name.append(digits, end);
   name += '-';
-  name.append(header.data() + khdr::DriverTail, khdr::DriverTailSize);
-  name += ".txt";
+  name += back;
   return name;
+}
+
+std::string ksFileName(DateTime tripStart, const HeaderBuffer& header, std::uint32_t daySequence) {
+  return ksFileStem(tripStart, header).withNumber(daySequence);
 }
 
 void writeKsFile(const std::filesystem::path& folder, std::string_view fileName, std::string_view ksText) {

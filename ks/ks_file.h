@@ -35,6 +35,18 @@ std::filesystem::path resultFolderPath(const std::filesystem::path& ksOutputFold
 // bytes 72..78) + ".txt". UTF-8.
 std::string ksFileName(DateTime tripStart, const HeaderBuffer& header, std::uint32_t daySequence);
 
+// A trip's KS file name without its day-sequence number: what lies before
+// the middle part ("yyyymmdd-" + plate) and after it (driver-code tail +
+// ".txt"), so that the names of several numbers are built with one decoding
+// of the plate. The plate holds no '-' and the tail is seven digits, so two
+// names are equal exactly when their stems and their numbers are.
+struct KsFileStem {
+  std::string front;
+  std::string back;
+  std::string withNumber(std::uint32_t daySequence) const;
+};
+KsFileStem ksFileStem(DateTime tripStart, const HeaderBuffer& header);
+
 // Writes `ksText` (CP949 bytes) followed by CR LF as `fileName` (UTF-8) into
 // `folder`, creating the folder with its parents when missing. The bytes go
 // to a temporary file beside the target which is then renamed over it, so

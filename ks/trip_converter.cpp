@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "dtg/record_time.h"
 #include "ks/classification.h"
@@ -15,11 +15,48 @@
 
 namespace vorn {
 
-// What carries from one DTG file to the next: the names of the KS files
-// written so far, and the KS text buffer, so that its memory is taken once.
+namespace {
+
+// The day-sequence numbers whose KS file names were written, for one stem
+// (date, plate, driver). Each written number points on towards a number
+// after it that may be free, and every search shortens the paths it took, so
+// the next free number is found in a few steps however many numbers before
+// it are written, and whatever the order in which they were.
+class WrittenNumbers {
+ public:
+  // The smallest number from `from` on whose name was not written.
+  std::uint32_t freeFrom(std::uint32_t from) {
+    std::uint32_t free = from;
+    for (auto it = next_.find(free); it != next_.end(); it = next_.find(free)) free = it->second;
+    for (auto it = next_.find(from); from != free; it = next_.find(from)) {
+      from = it->second;
+      it->second = free;
+    }
+    return free;
+  }
+  void written(std::uint32_t number) { next_.try_emplace(number, number + 1); }
+
+ private:
+  std::unordered_map<std::uint32_t, std::uint32_t> next_;  // written number -> a later number, maybe free
+};
+
+}  // namespace
+
+// What carries from one DTG file to the next: the numbers of the KS file
+// names written so far, per stem ("yyyymmdd-plate" + driver tail), and the
+// KS text buffer, so that its memory is taken once.
 struct TripConverter::BatchState {
-  std::unordered_set<std::string> writtenNames;
+  std::unordered_map<std::string, WrittenNumbers> writtenNumbers;
   ks::KsText ksText;
+};
+
+// What runs on from one piece of a file's trip list to the next.
+struct TripConverter::FileState {
+  int currentYear = 0;  // the hundred years of two-digit years follow the clock, once per file
+  ks::HeaderBuffer header = ks::prepareHeaderBuffer();
+  std::int32_t dayCounter = 1;
+  DateTime currentStart{};
+  DateTime previousStart{};
 };
 
 namespace {
@@ -77,25 +114,47 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
 
 void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutputFolder,
                             ks::FormattedFile* formatted) {
-  // The hundred years of two-digit years follow the clock, once per file.
-  const int currentYear = clock_.now().year;
+  convertTrips(trips, ksOutputFolder, formatted, true);
+}
+
+bool TripConverter::convertPiece(TripList& trips, const std::filesystem::path& ksOutputFolder) {
+  return convertTrips(trips, ksOutputFolder, nullptr, false);
+}
+
+bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& ksOutputFolder,
+                                 ks::FormattedFile* formatted, bool fileEnds) {
+  const bool fileStarts = !file_;
+  if (fileStarts) {
+    file_ = std::make_unique<FileState>();
+    file_->currentYear = clock_.now().year;
+  }
+  // The file's state ends with its last piece, or with an error in any piece.
+  struct FileEnd {
+    std::unique_ptr<FileState>& file;
+    bool runsOn = false;
+    ~FileEnd() {
+      if (!runsOn) file.reset();
+    }
+  } fileEnd{file_};
+  FileState& state = *file_;
+  const int currentYear = state.currentYear;
   if (formatted && (formatted->currentYear != currentYear || formatted->trips.size() != trips.size()))
     formatted = nullptr;  // formatted before a new year began: formatted again
   const int tripCount = static_cast<int>(trips.size());
 
   window_.setStatus(StatusText::Generating);
-  logs_.screen.append("파일 정리 시작");
+  if (fileStarts) logs_.screen.append("파일 정리 시작");
   TripGridBracket grid(window_, window_.gridPanelShown(), tripCount);
 
-  ks::HeaderBuffer header = ks::prepareHeaderBuffer();
-  std::int32_t dayCounter = 1;
-  DateTime currentStart{};
-  DateTime previousStart{};
+  ks::HeaderBuffer& header = state.header;
+  std::int32_t& dayCounter = state.dayCounter;
+  DateTime& currentStart = state.currentStart;
+  DateTime& previousStart = state.previousStart;
 
   ScopedProgress progress(window_, ProgressStep::Conversion, tripCount);
   window_.processEvents();
 
-  ++totals_.files;
+  if (fileStarts) ++totals_.files;
   totals_.tripsFound += tripCount;
 
   std::optional<ks::RecordsAhead> ahead;
@@ -125,11 +184,14 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
 
     if (start && headerError.empty()) {
       auto number = static_cast<std::uint32_t>(dayCounter);
-      std::string fileName = ks::ksFileName(currentStart, header, number);
+      const ks::KsFileStem stem = ks::ksFileStem(currentStart, header);
+      WrittenNumbers* written = nullptr;
       if (options_.uniqueNamesAcrossCalls) {
-        while (batch_->writtenNames.contains(fileName)) fileName = ks::ksFileName(currentStart, header, ++number);
+        written = &batch_->writtenNumbers[stem.front + stem.back];
+        number = written->freeFrom(number);
         trip.daySequence = static_cast<std::int32_t>(number);
       }
+      const std::string fileName = stem.withNumber(number);
 
       logs_.screen.append(fileName + " 파일 작성중");
       ks::KsText* ksText = &batch_->ksText;
@@ -152,7 +214,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
       if (folder != ks::ResultFolder::Normal) logs_.result.append(fileName + std::string(ks::reasonText(folder)));
 
       ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText->view());
-      batch_->writtenNames.insert(fileName);
+      if (written) written->written(number);
       ++totals_.ksFiles;
       ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(folder))];
       logs_.screen.append(fileName + " 파일 생성 완료");
@@ -167,6 +229,10 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   }
 
   grid.finish();
+  if (!fileEnds) {
+    fileEnd.runsOn = true;
+    return !window_.stopRequested();
+  }
   window_.setStatus(StatusText::Completion);
   window_.applyCompletionLayout();
   if (options_.clearResultLogAfterSave)
@@ -174,6 +240,7 @@ void TripConverter::convert(TripList& trips, const std::filesystem::path& ksOutp
   else
     logs_.result.write(ksOutputFolder);
   logs_.screen.append(" 전체 작업 완료");
+  return !window_.stopRequested();
 }
 
 }  // namespace vorn

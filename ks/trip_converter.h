@@ -53,17 +53,29 @@ class TripConverter {
   // they are used where formatted for the current year, and given back
   // trip by trip as they are written. The output is the same either way.
   void convert(TripList& trips, const std::filesystem::path& ksOutputFolder, ks::FormattedFile* formatted);
+  // A piece of a file's trip list, converted while the file is read on: the
+  // day-sequence numbers, the logs and the totals run on into the next piece
+  // or the convert() call that ends the file, as if all were one list; the
+  // file's end (completion, result-log save) is left to that call. Each
+  // piece fills the trip grid and a progress bar of its own. Returns false
+  // when the window asked to stop.
+  bool convertPiece(TripList& trips, const std::filesystem::path& ksOutputFolder);
 
   const ConversionTotals& totals() const { return totals_; }
 
  private:
   struct BatchState;
+  struct FileState;
+  // Converts trips of the file in hand; `fileEnds` for the last of its pieces.
+  bool convertTrips(TripList& trips, const std::filesystem::path& ksOutputFolder, ks::FormattedFile* formatted,
+                    bool fileEnds);
   ActivityLogs logs_;
   WindowServices& window_;
   const Clock& clock_;
   ConverterOptions options_;
   ConversionTotals totals_;
   std::unique_ptr<BatchState> batch_;
+  std::unique_ptr<FileState> file_;  // between the pieces of a file's trip list
 };
 
 }  // namespace vorn

@@ -10,12 +10,20 @@
 namespace vorn::ks {
 
 void KsText::start(std::size_t records) {
-  const std::size_t need = ksTextSize(records);
+  const std::size_t need = ksTextSize(std::min(records, kRecordsPerDay));
   if (need > capacity_) {
     data_.reset(new char[need]);
     capacity_ = need;
   }
   size_ = kHeaderSize;
+}
+
+void KsText::grow() {
+  const std::size_t capacity = std::max(2 * capacity_, ksTextSize(64));
+  std::unique_ptr<char[]> data(new char[capacity]);
+  std::copy(data_.get(), data_.get() + size_, data.get());
+  data_ = std::move(data);
+  capacity_ = capacity;
 }
 
 void KsText::putHeader(const HeaderBuffer& header) { std::copy(header.begin(), header.end(), data_.get()); }

@@ -16,24 +16,36 @@ namespace vorn::ks {
 // line end after the last record aside).
 constexpr std::size_t ksTextSize(std::size_t records) { return kHeaderSize + kRecordSize * records; }
 
+// A trip's records follow each other second by second within one date, so
+// a day of seconds is the most a KS file holds, unless its times step back
+// and forth within the day; a trip of more samples (a damaged file of
+// gigabytes) gets no more room than that to begin with.
+inline constexpr std::size_t kRecordsPerDay = 86400;
+
 // The text of one KS file, built in a buffer that is never filled twice and
 // can be kept from trip to trip.
 class KsText {
  public:
-  // Room for the header and `records` records; the text then holds the
-  // header's room, to be filled by putHeader before or after the records.
+  // Room for the header and `records` records (at most a day of them); the
+  // text then holds the header's room, to be filled by putHeader before or
+  // after the records.
   void start(std::size_t records);
   void putHeader(const HeaderBuffer& header);
-  // The place for the next record, which the caller then fills.
+  // The place for the next record, which the caller then fills; the text
+  // grows past the room it was started with where needed.
   char* nextRecord() {
+    if (capacity_ - size_ < kRecordSize) grow();
     char* p = data_.get() + size_;
     size_ += kRecordSize;
     return p;
   }
   std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
   std::string_view view() const { return {data_.get(), size_}; }
 
  private:
+  void grow();
+
   std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;

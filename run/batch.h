@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dtg/clock.h"
+#include "dtg/dtg_reader.h"
 #include "dtg/records.h"
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
@@ -138,6 +139,11 @@ class BatchRunner {
   void setReadAhead(bool on) { readAhead_ = on; }
   static constexpr std::int64_t kReadAheadRoom = std::int64_t{32} << 20;
 
+  // A file of more trips than this is converted while it is read, a piece
+  // of this many trips at a time, so that a file of nothing but trip headers
+  // does not hold them all; the trip list then ends with the last piece.
+  void setTripsPerPiece(std::size_t trips) { tripsPerPiece_ = trips; }
+
   const ConversionTotals& totals() const { return converter_->totals(); }
   // Files read completely in the last run.
   std::size_t filesDone() const { return filesDone_; }
@@ -157,11 +163,13 @@ class BatchRunner {
   // ends); otherwise tells the hook and makes sure the KS output folder exists.
   bool startFile(std::size_t index, const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder);
   void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
+  ConversionPieces conversionPieces();
 
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;
   bool stopped_ = false;
   bool readAhead_ = false;
+  std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;
 };
 
 }  // namespace vorn

@@ -33,20 +33,33 @@ std::int64_t sizeOf(const std::filesystem::path& file) {
 struct FileRead {
   TripList trips;
   std::optional<ks::FormattedFile> formatted;
+  // More trips than a piece: left to be read again while it is converted.
+  bool tooManyTrips = false;
 };
 
 // Reads one file into a trip list of its own, on the worker where there is
 // one; an error (the file cannot be opened) waits in the future until the
 // batch reaches that file.
 std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
-                                const std::filesystem::path& ksOutputFolder, const Clock& clock) {
+                                const std::filesystem::path& ksOutputFolder, const Clock& clock,
+                                std::size_t tripsPerPiece) {
   const int currentYear = clock.now().year;
-  auto read = [file, ksOutputFolder, &clock, currentYear] {
+  auto read = [file, ksOutputFolder, &clock, currentYear, tripsPerPiece] {
     NoWindow window;
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
     FileRead result;
-    readDtgFile(file, ksOutputFolder, result.trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
+    // Pieces are converted in order on the batch's thread: a file of more
+    // trips than a piece is not read ahead beyond its first piece.
+    ConversionPieces pieces;
+    pieces.trips = tripsPerPiece;
+    pieces.convertPiece = [&result](TripList&, const std::filesystem::path&) {
+      result.tooManyTrips = true;
+      return false;
+    };
+    readDtgFile(file, ksOutputFolder, result.trips, window, screenLog, [](TripList&, const std::filesystem::path&) {},
+                pieces);
+    if (result.tooManyTrips) return result;
     if (ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
       result.formatted = ks::formatTrips(result.trips, currentYear);
     return result;
@@ -80,15 +93,25 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     releaseTrips(trips_, window_);
     window_.setStatus(StatusText::Analysing);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
-    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_);  // not read ahead: read it now
+    if (!next.valid())  // not read ahead: read it now
+      next = readAhead(worker, files[i], ksOutputFolder, clock_, tripsPerPiece_);
     FileRead read = next.get();  // an open error of this file surfaces here, in order
     window_.applyReadingLayout();
     window_.processEvents();
     trips_.swap(read.trips);
 
     const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
-    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_);
-    converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
+    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_);
+    if (read.tooManyTrips) {
+      // Read again here, each piece converted as it is full.
+      TripList().swap(trips_);
+      scanAndConvertDtgFile(
+          files[i], ksOutputFolder, trips_, window_,
+          [this](TripList& trips, const std::filesystem::path& folder) { converter_->convert(trips, folder); },
+          conversionPieces());
+    } else {
+      converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
+    }
     fileDone(i, files[i], progress);
     window_.processEvents();
   }

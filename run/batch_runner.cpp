@@ -57,12 +57,22 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
   const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
     converter_->convert(trips, folder);
   };
+  const ConversionPieces pieces = conversionPieces();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!startFile(i, files[i], ksOutputFolder)) return;
-    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
+    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert, pieces);
     fileDone(i, files[i], progress);
     if (origin == BatchOrigin::Drop) window_.processEvents();
   }
+}
+
+ConversionPieces BatchRunner::conversionPieces() {
+  ConversionPieces pieces;
+  pieces.trips = tripsPerPiece_;
+  pieces.convertPiece = [this](TripList& trips, const std::filesystem::path& folder) {
+    return converter_->convertPiece(trips, folder);
+  };
+  return pieces;
 }
 
 bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file,

@@ -333,6 +333,63 @@ TEST(ReadDtgFile, ErrorsOfTheConversionStepPassThrough) {
   EXPECT_EQ(r.trips.size(), 1u);
 }
 
+// A file read in pieces: a full list is handed on before the next trip
+// enters it, so every trip is seen once, in file order, and the conversion
+// step gets the rest, which is empty only for a file without trips.
+TEST(ReadDtgFile, HandsOnAFullListBeforeTheNextTripAndTheRestToTheConversion) {
+  const struct {
+    int trips;
+    std::size_t perPiece;
+    bool goOn;
+    std::vector<std::size_t> pieces;
+    std::size_t rest;
+  } cases[] = {
+      {0, 2, true, {}, 0},         {2, 2, true, {}, 2},         {3, 2, true, {2}, 1},
+      {4, 2, true, {2}, 2},        {7, 3, true, {3, 3}, 1},     {7, 1, true, {1, 1, 1, 1, 1, 1}, 1},
+      {7, 3, false, {3}, 0},  // the piece step ends the reading
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.trips) + " trips, " + std::to_string(c.perPiece) + " per piece");
+    TempDir dir;
+    DtgBytes file;
+    file.raw({1, 2, 3});
+    for (int i = 0; i < c.trips; ++i) {
+      file.header(HeaderBytes().startTime(14, 3, 25, static_cast<std::uint8_t>(i), 0, 0));
+      if (i % 2) file.sample().trailer();  // with and without samples and trailers
+    }
+    file.writeTo(dir.path() / "a.dtg");
+
+    Reading r;
+    std::vector<std::size_t> pieces;
+    std::vector<int> hours;
+    const auto note = [&](const TripList& list) {
+      for (const tstTrip& t : list) hours.push_back(t.startTime().hour());
+    };
+    ConversionPieces steps;
+    steps.trips = c.perPiece;
+    steps.convertPiece = [&](TripList& list, const std::filesystem::path& folder) {
+      EXPECT_EQ(folder, "ks/");
+      pieces.push_back(list.size());
+      note(list);
+      return c.goOn;
+    };
+    readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, r.window, r.screen,
+                [&](TripList& list, const std::filesystem::path&) {
+                  ++r.conversions;
+                  note(list);
+                  EXPECT_EQ(list.size(), c.rest);
+                },
+                steps);
+    EXPECT_EQ(pieces, c.pieces);
+    EXPECT_EQ(r.conversions, 1);
+    EXPECT_EQ(r.trips.size(), c.rest);
+    std::vector<int> expected;
+    for (int i = 0; i < (c.goOn ? c.trips : static_cast<int>(c.perPiece)); ++i) expected.push_back(i);
+    EXPECT_EQ(hours, expected);
+    EXPECT_TRUE(r.window.openBars.empty());
+  }
+}
+
 TEST(ReleaseTrips, EmptyListStillShowsTheReleaseStep) {
   RecordingWindow window;
   TripList trips;

@@ -251,6 +251,47 @@ TEST_F(TripConverterTest, DayNumbersAAbaWithinOneFile) {
   }
 }
 
+// Raised numbers, counters and written names meeting in every order: each
+// trip gets the smallest number from its own counter on whose name (date,
+// plate, number, driver) was not written before, and no file replaces another.
+TEST_F(TripConverterTest, RaisedNumbersMeetLaterTripsNumbers) {
+  struct Dated {
+    int day;
+    std::uint8_t plateDigit;  // last digit of the plate
+  };
+  auto trip = [](Dated d) {
+    return TripBuilder()
+        .start(recordTime(14, 3, d.day, 9, 30, 0))
+        .registration({1, 1, 2, 0, 3, 4, 5, d.plateDigit})
+        .build();
+  };
+  const struct {
+    const char* what;
+    std::vector<Dated> trips;
+    std::vector<int> numbers;
+  } cases[] = {
+      // The third is raised to 2, which the fourth's own counter then names.
+      {"A B A A", {{25, 6}, {26, 6}, {25, 6}, {25, 6}}, {1, 1, 2, 3}},
+      {"A B A B A B", {{25, 6}, {26, 6}, {25, 6}, {26, 6}, {25, 6}, {26, 6}}, {1, 1, 2, 2, 3, 3}},
+      // Another plate takes counter 2 of the date, so the plate's own numbers
+      // have a hole at 1 that a later trip fills before going on past 2.
+      {"hole", {{25, 7}, {25, 6}, {26, 6}, {25, 6}, {25, 6}, {25, 6}}, {1, 2, 1, 1, 3, 4}},
+      {"A A A B A A A", {{25, 6}, {25, 6}, {25, 6}, {26, 6}, {25, 6}, {25, 6}, {25, 6}}, {1, 2, 3, 1, 4, 5, 6}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir fresh;
+    out = fresh.path() / "";
+    TripList trips;
+    for (const Dated& d : c.trips) trips.push_back(trip(d));
+    convert(trips, {.uniqueNamesAcrossCalls = true});
+    std::vector<int> numbers;
+    for (const auto& t : trips) numbers.push_back(t.daySequence);
+    EXPECT_EQ(numbers, c.numbers);
+    EXPECT_EQ(ksFiles().size(), c.trips.size());
+  }
+}
+
 TEST_F(TripConverterTest, UniqueNamesReachAcrossCallsAndFoldersButTheCounterRunsOn) {
   TripConverter c = make({.uniqueNamesAcrossCalls = true});
   TripList first{exampleTrip(10).build()};  // Error/이상_10분미만, S-01
@@ -336,6 +377,34 @@ TEST_F(TripConverterTest, WriteErrorEndsTheCallButClosesGridAndProgress) {
   EXPECT_FALSE(fs::exists(out / utf8Path("결과.LOG")));
   EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});  // kept for the next save
   EXPECT_EQ(files(), std::vector<std::string>{"Error/이상_10분미만/" + kExampleName + ": " + std::to_string(ksSize(599))});
+}
+
+// A trip of any number of samples is given at most a day of records' room
+// at first (a damaged file of gigabytes must not ask for many times its size
+// up front); times that step back and forth within the day still make a
+// file of more records than a day has seconds, every one of them kept.
+TEST_F(TripConverterTest, KsTextRoomIsADayAndGrowsPastItWhereTimesStepBack) {
+  ks::KsText text;
+  text.start(std::size_t{1} << 40);
+  EXPECT_LE(text.capacity(), ks::ksTextSize(ks::kRecordsPerDay));
+
+  constexpr int kRecords = static_cast<int>(ks::kRecordsPerDay) + 100;
+  const tst_DATA first = test::makeSample(recordTime(14, 3, 25, 10, 0, 0), {});
+  const tst_DATA second = test::makeSample(recordTime(14, 3, 25, 10, 0, 1), {});
+  TripBuilder back;
+  for (int k = 0; k < kRecords; ++k) back.sample(k % 2 ? second : first);
+  TripList trips{back.build()};
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "formatted ahead" : "formatted in turn");
+    TempDir fresh;
+    out = fresh.path() / "";
+    trips.push_back(exampleTrip(10).start(recordTime(14, 3, 26, 9, 30, 0)).build());
+    convert(trips, {.formatOnSecondThread = ahead});
+    const std::string text = ks("정상", kExampleName);
+    ASSERT_EQ(text.size(), ksSize(kRecords));
+    EXPECT_EQ(text.substr(79 + (kRecords - 1) * 68 + 11, 14), "14032510000100");
+    trips.pop_back();
+  }
 }
 
 TEST_F(TripConverterTest, ResultLogIsKeptWhenTheBatchAsksForIt) {

@@ -222,5 +222,87 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
   EXPECT_EQ(one.error, two.error);
 }
 
+// A stop asked for within a piece ends the file after the trip in hand: no
+// later piece is read, and the file still ends with its result log.
+TEST_F(BatchRunnerTest, AStopWithinAPieceEndsTheFileAfterTheTripInHand) {
+  DtgBytes many;
+  for (std::uint8_t hour = 6; hour < 16; hour += 2) normalTrip(many, 25, hour);
+  const fs::path a = write("a.dtg", many);
+  for (bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "reading ahead" : "one thread");
+    struct StoppingWindow : RecordingWindow {
+      bool stop = false;
+      bool stopRequested() const override { return stop; }
+    } stopping;
+    ScreenLog screen(clock);
+    screen.setListener([&](const std::string& line) {
+      if (line.ends_with(" 파일 생성 완료")) stopping.stop = true;
+    });
+    const fs::path out = ksOutputFolderInside(dir.path() / (readAhead ? "ahead" : "one"));
+    TripList t;
+    BatchRunner r(t, ActivityLogs{resultLog, screen}, stopping, clock);
+    r.setReadAhead(readAhead);
+    r.setTripsPerPiece(2);
+    r.run({a}, out);
+    EXPECT_TRUE(r.stopped());
+    EXPECT_EQ(namesIn(out / utf8Path("정상")).size(), 1u);
+    EXPECT_TRUE(fs::exists(out / utf8Path("결과.LOG")));
+    EXPECT_EQ(screen.lines().back().substr(screen.lines().back().find("] ") + 2), " 전체 작업 완료");
+    EXPECT_TRUE(stopping.openBars.empty());
+  }
+}
+
+// A file of more trips than a piece is converted piece by piece while it is
+// read, one thread or reading ahead: the same KS files, numbers and logs as
+// one list, and the trip list ends with the last piece.
+TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
+  DtgBytes many, small;
+  // Dates in turn and in runs, a start time that does not parse, short trips
+  // and trips without samples, so that numbers run on across the pieces.
+  for (std::uint8_t day : {25, 25, 26, 25, 26, 26, 25}) normalTrip(many, day, 9);
+  many.header(HeaderBytes().startTime(14, 13, 40, 9, 0, 0));
+  shortTrip(many, 25, 10);
+  many.header(HeaderBytes().startTime(14, 3, 26, 11, 0, 0)).header(HeaderBytes().startTime(14, 3, 25, 12, 0, 0));
+  shortTrip(many, 25, 13);
+  normalTrip(small, 25, 9);
+  const std::vector<fs::path> files = {write("many.dtg", many), write("small.dtg", small), write("again.dtg", many)};
+
+  struct Outcome {
+    std::map<std::string, std::string> tree;
+    std::vector<std::string> screen, result;
+    std::size_t lastTrips = 0;
+    std::int64_t tripsFound = 0;
+  };
+  const auto runWith = [&](std::size_t perPiece, bool readAhead, const std::string& out) {
+    ResultLog result(clock);
+    ScreenLog screen(clock);
+    RecordingWindow w;
+    TripList t;
+    BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
+    r.setReadAhead(readAhead);
+    r.setTripsPerPiece(perPiece);
+    std::vector<std::string> lines;  // the batch clears the log after its last file
+    r.setHooks({{}, [&](std::size_t, const fs::path&, const TripList&) { lines = result.lines(); }});
+    r.run(files, ksOutputFolderInside(dir.path() / out));
+    EXPECT_TRUE(w.openBars.empty());
+    return Outcome{tree(dir.path() / out), screen.lines(), lines, t.size(), r.totals().tripsFound};
+  };
+  constexpr std::size_t kTrips = 12;  // 11 with a KS file
+  const Outcome whole = runWith(1000, false, "whole");
+  EXPECT_EQ(whole.tree.size(), 2 * 11u + 1 + 1);
+  EXPECT_EQ(whole.lastTrips, kTrips);
+  for (bool readAhead : {false, true}) {
+    for (std::size_t perPiece : {1, 5, 12}) {
+      SCOPED_TRACE(std::to_string(perPiece) + (readAhead ? " per piece, reading ahead" : " per piece"));
+      const Outcome pieces = runWith(perPiece, readAhead, "p" + std::to_string(perPiece) + (readAhead ? "a" : ""));
+      EXPECT_EQ(pieces.tree, whole.tree);
+      EXPECT_EQ(pieces.result, whole.result);
+      EXPECT_EQ(pieces.screen, whole.screen);
+      EXPECT_EQ(pieces.tripsFound, whole.tripsFound);
+      EXPECT_EQ(pieces.lastTrips, kTrips % perPiece == 0 ? perPiece : kTrips % perPiece);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn
