@@ -41,6 +41,16 @@ TEST(HeaderGridText, FailureTextsAndOutOfRangeValuesAreShown) {
   EXPECT_EQ(headerCellText(t, hdrcol::Fuel_Consump, ','), "12,3000001907349");
 }
 
+// A recorded name may hold a code the code page does not define (A2 E8):
+// it shows as '?', at the end of a field as in its middle.
+TEST(HeaderGridText, UndefinedCodesInRecordedNamesShowAsQuestionMarks) {
+  tstTrip t = fixtureTrip();
+  std::memcpy(t.header.data() + hdr::Drv_Name, "\xC8\xAB\xB1\xE6\xB5\xBF" "AB" "\xA2\xE8", hdr::Drv_Name_Size);
+  std::memcpy(t.header.data() + hdr::Company_Name, "\xA2\xE8" "K" "\xB4\xEB\xC7\xD1" "12345", hdr::Company_Name_Size);
+  EXPECT_EQ(headerCellText(t, hdrcol::Drv_Name), "홍길동AB?");
+  EXPECT_EQ(headerCellText(t, hdrcol::Company_Name), "?K대한12345");
+}
+
 TEST(FirmwareVersionText, DigitsOrUnknown) {
   const std::uint8_t ok[] = {1, 0, 2, 5, 3, 0};
   const std::uint8_t bad[] = {1, 0, 2, 5, 3, 0x30};
