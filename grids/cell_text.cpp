@@ -1,5 +1,6 @@
 #include "grids/cell_text.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "dtg/header_text.h"
@@ -32,6 +33,17 @@ std::string hexWord(std::uint16_t v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(v));
   return buf;
+}
+
+// "%7.3f" with a decimal point whatever the locale: the text goes into the
+// CSV export, where a decimal comma would split the cell in two.
+std::string fixedThreeDecimals(double value) {
+  constexpr std::size_t kWidth = 7;
+  char buf[400];  // the widest double in fixed notation, with three decimals
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
+  std::string text(buf, res.ptr);
+  if (text.size() < kWidth) text.insert(0, kWidth - text.size(), ' ');
+  return text;
 }
 
 // Header fields shown as "%i", in column order from Set_Direction on.
@@ -131,11 +143,7 @@ std::string sampleCellText(const tst_DATA& s, int index, int column) {
     case G_Y: return std::to_string(s.G_Y());
     case Signal: return hexWord(s.Signal());
     case Status: return hexWord(s.Status());
-    case Fuel_Consump: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%7.3f", static_cast<double>(s.Fuel_Consump()));
-      return buf;
-    }
+    case Fuel_Consump: return fixedThreeDecimals(static_cast<double>(s.Fuel_Consump()));
     default: return {};
   }
 }
