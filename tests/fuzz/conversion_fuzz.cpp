@@ -2,8 +2,9 @@
 // temporary KS output folder and checks what must hold for every input:
 // no crash, no exception out of the conversion, every KS file inside the KS
 // output folder and of the exact layout, and every trip accounted for by a KS
-// file or a result-log line. Then decodes every recorded text as the grids
-// show it, and the whole input as CP949, into well-formed UTF-8.
+// file or a result-log line. Then makes every cell text of the inspection
+// grids for every trip (the cell texts are plain C++, built in without a
+// window), and decodes the whole input as CP949, all into well-formed UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,7 @@
 #include "dtg/dtg_reader.h"
 #include "dtg/header_text.h"
 #include "dtg/utf8_path.h"
-#include "ks/ks_header.h"
+#include "grids/cell_text.h"
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
 #include "run/window_services.h"
@@ -105,21 +106,23 @@ void checkShown(const std::string& text, const char* what) {
   if (!isWellFormedUtf8(text)) fail(std::string("broken UTF-8 in ") + what);
 }
 
-// Every text the grids and logs make of recorded bytes.
+// Every text the grids make of recorded bytes, cell by cell, as the window
+// would show them.
 void decodeRecordedTexts(const vorn::TripList& trips) {
+  using namespace vorn::grids;
   for (const vorn::tstTrip& trip : trips) {
     for (const vorn::HeaderTextField field : vorn::hdrtext::kAll) {
       const auto bytes = trip.headerBytes(field.offset, field.size);
       checkCp949Decoding(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "header text");
-      checkShown(vorn::headerTextUtf8(trip, field), "a header text field");
     }
-    checkShown(vorn::ks::vehicleTypeCodeUtf8(trip.headerU8(vorn::hdr::Car_Reg_No)), "the vehicle type code");
-    checkShown(vorn::ks::registrationTextUtf8(
-                   trip.headerBytes(vorn::hdr::Car_Reg_Code, vorn::hdr::Car_Reg_Code_Size).first<vorn::hdr::Car_Reg_Code_Size>()),
-               "the registration text");
-    checkShown(vorn::recordTimeText(trip.startTime()), "the start time");
-    checkShown(vorn::recordTimeText(trip.endTime()), "the end time");
-    for (const vorn::tst_DATA& sample : trip.samples) checkShown(vorn::recordTimeText(sample.Time()), "a sample time");
+    checkShown(tripEndText(trip), "the trip grid");
+    for (int c = 0; c < hdrcol::Count; ++c) checkShown(headerCellText(trip, c), "the header grid");
+    for (int c = 0; c < trlcol::Count; ++c) checkShown(trailerCellText(trip, c), "the trailer grid");
+    int k = 0;
+    for (const vorn::tst_DATA& sample : trip.samples) {
+      for (int c = 0; c < smpcol::Count; ++c) checkShown(sampleCellText(sample, k, c), "the sample grid");
+      ++k;
+    }
   }
 }
 
