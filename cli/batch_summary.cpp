@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "dtg/utf8_path.h"
+#include "cli/terminal_text.h"
 #include "run/activity_log.h"
 
 namespace vorn::cli {
@@ -57,7 +57,7 @@ std::string summaryText(const BatchSummary& s) {
   out += format("time %.2f s, %.1f MB/s\n", s.seconds, mbPerSecond);
 
   if (!s.ksOutputFolder.empty()) {
-    out += "KS output folder: " + pathUtf8(s.ksOutputFolder) + "\n";
+    out += "KS output folder: " + terminalPath(s.ksOutputFolder) + "\n";
     std::vector<std::pair<std::string, std::string>> rows;
     for (const auto& [folder, count] : t.ksFilesPerFolder)
       rows.emplace_back(folderDisplayName(folder), plural(count, "KS file", "KS files"));
@@ -86,7 +86,7 @@ std::string summaryText(const BatchSummary& s) {
   if (!s.filesWithoutTrips.empty()) {
     out += plural(static_cast<std::int64_t>(s.filesWithoutTrips.size()), "file", "files") +
            " yielded no trips (not a DTG file, or no trip in it):\n";
-    for (const auto& f : s.filesWithoutTrips) out += "  " + pathUtf8(f) + "\n";
+    for (const auto& f : s.filesWithoutTrips) out += "  " + terminalPath(f) + "\n";
   }
   return out;
 }

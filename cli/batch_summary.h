@@ -22,7 +22,7 @@ struct BatchSummary {
   bool complete = true;  // false when an error or an interrupt ended the batch
 };
 
-// The summary as text lines, paths as UTF-8.
+// The summary as text lines, paths as UTF-8 with control characters escaped.
 std::string summaryText(const BatchSummary& s);
 
 }  // namespace vorn::cli

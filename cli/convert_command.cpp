@@ -10,6 +10,7 @@
 
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
 #include "cli/terminal_window.h"
 #include "dtg/clock.h"
 #include "dtg/error.h"
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void error(const std::string& message) { std::fprintf(stderr, "vorn-convert: %s\n", message.c_str()); }
+// Messages carry paths, also inside the core's error texts: control characters escaped.
+void error(const std::string& message) { std::fprintf(stderr, "vorn-convert: %s\n", terminalText(message).c_str()); }
 
 std::string quoted(const fs::path& p) {
   std::string s(1, '\'');
@@ -87,7 +89,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   if (options.verbosity == Verbosity::Verbose)
     screenLog.setListener([&window](const std::string& line) {
       window.clearLine();
-      std::fprintf(stdout, "%s\n", line.c_str());
+      std::fprintf(stdout, "%s\n", terminalText(line).c_str());  // "<path>파일 읽는중..."
       std::fflush(stdout);
     });
 

@@ -6,11 +6,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
+#include "cli/terminal_text.h"
 
 namespace {
 
@@ -45,7 +47,9 @@ int main(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    app.exit(e);
+    std::ostringstream out, err;  // the message may quote an argument, a path perhaps
+    app.exit(e, out, err);
+    std::fputs(terminalText(err.str(), LineBreaks::Keep).c_str(), stderr);
     return kExitUsage;
   }
 

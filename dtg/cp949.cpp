@@ -5,6 +5,7 @@
 #else
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <stdexcept>
 #endif
@@ -37,13 +38,28 @@ std::string fromUtf8(std::string_view utf8) { return fromWide(toWide(utf8, CP_UT
 
 namespace {
 
-// Converts with iconv; an input sequence that cannot be converted is replaced
-// by `replacement` and skipped: `skip(in, left)` tells how many bytes to drop.
+// One iconv conversion descriptor, closed when it goes out of scope.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~Converter() { iconv_close(cd_); }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+// UTF-8 to CP949 with iconv; an input sequence that cannot be converted is
+// replaced by '?' and skipped: `skip(in, left)` tells how many bytes to drop.
+// Only bytes that iconv left unread are ever skipped.
 template <typename Skip>
-std::string convert(const char* to, const char* from, std::string_view input, std::string_view replacement,
-                    Skip skip) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+std::string convert(const char* to, const char* from, std::string_view input, Skip skip) {
+  const Converter cd(to, from);
   std::string out;
   out.reserve(input.size() * 3 / 2 + 8);
   char* in = const_cast<char*>(input.data());
@@ -52,19 +68,18 @@ std::string convert(const char* to, const char* from, std::string_view input, st
   while (inLeft > 0) {
     char* outPtr = buf;
     std::size_t outLeft = sizeof buf;
-    const std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+    const std::size_t rc = iconv(cd.get(), &in, &inLeft, &outPtr, &outLeft);
     out.append(buf, static_cast<std::size_t>(outPtr - buf));
     if (rc == static_cast<std::size_t>(-1)) {
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL (incomplete sequence at the end): replace and go on.
-      out.append(replacement);
-      const std::size_t n = skip(in, inLeft);
+      out += '?';
+      const std::size_t n = inLeft == 0 ? 0 : std::min(skip(in, inLeft), inLeft);
       in += n;
       inLeft -= n;
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
+      iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
     }
   }
-  iconv_close(cd);
   return out;
 }
 
@@ -80,15 +95,57 @@ std::size_t utf8SequenceLength(const char* p, std::size_t left) {
   return n;
 }
 
+// The structure of CP949 text: ASCII bytes stand for themselves; a lead byte
+// and a trail byte form one two-byte code, defined or not; any other byte is
+// invalid on its own.
+bool isLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool isTrailByte(unsigned char b) {
+  return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+}
+
+// Appends the UTF-8 form of one two-byte code, or '?' when the code page
+// does not define it. The code is converted alone, so whatever iconv reports
+// and however far it read, the bytes around the code are never touched:
+// glibc, for one, takes both bytes of A2 E8 before it calls them invalid.
+void appendTwoByteCode(const Converter& cd, const char* code, std::string& out) {
+  char in[2] = {code[0], code[1]};
+  char* inPtr = in;
+  std::size_t inLeft = sizeof in;
+  char buf[16];
+  char* outPtr = buf;
+  std::size_t outLeft = sizeof buf;
+  iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+  const std::size_t rc = iconv(cd.get(), &inPtr, &inLeft, &outPtr, &outLeft);
+  if (rc == static_cast<std::size_t>(-1) || inLeft != 0 || outPtr == buf)
+    out += '?';
+  else
+    out.append(buf, static_cast<std::size_t>(outPtr - buf));
+}
+
 }  // namespace
 
 std::string toUtf8(std::string_view cp949) {
-  return convert("UTF-8", "CP949", cp949, "?", [](const char*, std::size_t) { return std::size_t{1}; });
+  const Converter cd("UTF-8", "CP949");
+  std::string out;
+  out.reserve(cp949.size() * 3 / 2 + 8);
+  std::size_t i = 0;
+  while (i < cp949.size()) {
+    const auto b = static_cast<unsigned char>(cp949[i]);
+    if (b < 0x80) {
+      out += static_cast<char>(b);
+      ++i;
+    } else if (isLeadByte(b) && i + 1 < cp949.size() && isTrailByte(static_cast<unsigned char>(cp949[i + 1]))) {
+      appendTwoByteCode(cd, cp949.data() + i, out);
+      i += 2;
+    } else {
+      out += '?';  // the next byte, if any, is read on its own
+      ++i;
+    }
+  }
+  return out;
 }
 
-std::string fromUtf8(std::string_view utf8) {
-  return convert("CP949", "UTF-8", utf8, "?", utf8SequenceLength);
-}
+std::string fromUtf8(std::string_view utf8) { return convert("CP949", "UTF-8", utf8, utf8SequenceLength); }
 
 #endif
 

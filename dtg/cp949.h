@@ -6,8 +6,11 @@
 
 namespace vorn::cp949 {
 
-// CP949 bytes to UTF-8. A byte sequence that is not valid CP949 becomes '?'
-// per offending byte; NUL bytes are kept.
+// CP949 bytes to UTF-8. A lead byte (0x81..0xFE) and a trail byte form one
+// two-byte code; a code that the code page does not define becomes one '?'.
+// A byte that starts no code (0x80, 0xFF, a lead byte without its trail
+// byte) becomes '?' and the byte after it is read on its own. ASCII bytes,
+// NUL included, are kept.
 std::string toUtf8(std::string_view cp949);
 
 // UTF-8 to CP949. A character that CP949 cannot hold, or an invalid UTF-8

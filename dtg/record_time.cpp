@@ -35,7 +35,7 @@ std::optional<DateTime> parseRecordTime(const RecordTime& t, int currentYear) {
     if (year < windowStart) year += 100;
   }
   if (!isValidDate(year, t.month(), t.day())) return std::nullopt;
-  if (t.hour() > 23 || t.minute() > 59 || t.second() > 59) return std::nullopt;
+  if (t.hour() > 23 || t.minute() > 59 || t.second() > 59 || t.hundredths() > 99) return std::nullopt;
   return makeDateTime(year, t.month(), t.day(), t.hour(), t.minute(), t.second(), t.hundredths());
 }
 

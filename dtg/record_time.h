@@ -38,7 +38,9 @@ inline int twoDigitYearWindowStart(int currentYear) { return currentYear - 50; }
 // two-digit years are placed in the hundred years that begin 50 years before
 // `currentYear`; a year byte of 100 or more is a literal year. Hundredths are
 // kept. Returns nothing for a month outside 1..12, a day the month does not
-// have, an hour above 23 or a minute or second above 59.
+// have, an hour above 23, a minute or second above 59 or hundredths above
+// 99: ".100" is no time of day, and carrying it into the next second would
+// date a record to a second that is not in the recording.
 std::optional<DateTime> parseRecordTime(const RecordTime& t, int currentYear);
 
 }  // namespace vorn

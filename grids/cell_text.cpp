@@ -1,8 +1,9 @@
 #include "grids/cell_text.h"
 
+#include <charconv>
 #include <cstdio>
 
-#include "dtg/cp949.h"
+#include "dtg/header_text.h"
 #include "ks/ks_header.h"
 #include "grids/odo_divisor.h"
 #include "grids/platform_float_text.h"
@@ -28,16 +29,21 @@ namespace {
 
 constexpr std::uint16_t kDistPercentShownForZero = 1000;
 
-// A fixed-width CP949 text field, every byte kept (trailing blanks and NULs too).
-std::string textField(const tstTrip& trip, std::size_t offset, std::size_t size) {
-  const auto bytes = trip.headerBytes(offset, size);
-  return cp949::toUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-}
-
 std::string hexWord(std::uint16_t v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(v));
   return buf;
+}
+
+// "%7.3f" with a decimal point whatever the locale: the text goes into the
+// CSV export, where a decimal comma would split the cell in two.
+std::string fixedThreeDecimals(double value) {
+  constexpr std::size_t kWidth = 7;
+  char buf[400];  // the widest double in fixed notation, with three decimals
+  const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 3);
+  std::string text(buf, res.ptr);
+  if (text.size() < kWidth) text.insert(0, kWidth - text.size(), ' ');
+  return text;
 }
 
 // Header fields shown as "%i", in column order from Set_Direction on.
@@ -69,17 +75,17 @@ std::string headerCellText(const tstTrip& trip, int column, char decimalSeparato
   using namespace hdrcol;
   switch (column) {
     case Time: return recordTimeText(trip.startTime());
-    case Drv_Name: return textField(trip, hdr::Drv_Name, hdr::Drv_Name_Size);
-    case Drv_Code: return textField(trip, hdr::Drv_Code, hdr::Drv_Code_Size);
+    case Drv_Name: return headerTextUtf8(trip, hdrtext::Drv_Name);
+    case Drv_Code: return headerTextUtf8(trip, hdrtext::Drv_Code);
     case Car_Reg_No0: return ks::vehicleTypeCodeUtf8(trip.headerU8(hdr::Car_Reg_No));
     case Car_Reg_No1:
       return ks::registrationTextUtf8(trip.headerBytes(hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size).first<hdr::Car_Reg_Code_Size>());
-    case Car_VIN: return textField(trip, hdr::Car_VIN, hdr::Car_VIN_Size);
-    case Company_Name: return textField(trip, hdr::Company_Name, hdr::Company_Name_Size);
-    case Company_Reg_No: return textField(trip, hdr::Company_Reg_No, hdr::Company_Reg_No_Size);
-    case Form_Approval_No: return textField(trip, hdr::Form_Approval_No, hdr::Form_Approval_No_Size);
-    case Serial_No: return textField(trip, hdr::Serial_No, hdr::Serial_No_Size);
-    case Model_No: return textField(trip, hdr::Model_No, hdr::Model_No_Size);
+    case Car_VIN: return headerTextUtf8(trip, hdrtext::Car_VIN);
+    case Company_Name: return headerTextUtf8(trip, hdrtext::Company_Name);
+    case Company_Reg_No: return headerTextUtf8(trip, hdrtext::Company_Reg_No);
+    case Form_Approval_No: return headerTextUtf8(trip, hdrtext::Form_Approval_No);
+    case Serial_No: return headerTextUtf8(trip, hdrtext::Serial_No);
+    case Model_No: return headerTextUtf8(trip, hdrtext::Model_No);
     case K_Factor: return std::to_string(trip.K_Factor());
     case RPM_Factor: return std::to_string(trip.headerU16(hdr::RPM_Factor));
     case FW_Type: return std::to_string(static_cast<int>(trip.headerU8(hdr::FW_Type)));
@@ -137,11 +143,7 @@ std::string sampleCellText(const tst_DATA& s, int index, int column) {
     case G_Y: return std::to_string(s.G_Y());
     case Signal: return hexWord(s.Signal());
     case Status: return hexWord(s.Status());
-    case Fuel_Consump: {
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%7.3f", static_cast<double>(s.Fuel_Consump()));
-      return buf;
-    }
+    case Fuel_Consump: return fixedThreeDecimals(static_cast<double>(s.Fuel_Consump()));
     default: return {};
   }
 }

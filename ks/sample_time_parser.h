@@ -21,7 +21,7 @@ class SampleTimeParser {
   std::optional<DateTime> parse(std::span<const std::uint8_t, kRecordTimeSize> t) {
     const std::uint32_t date = t[0] | (t[1] << 8) | (t[2] << 16);
     if (date != cachedDate_) refreshDate(t[0], t[1], t[2]);
-    if (!dateValid_ || t[3] > 23 || t[4] > 59 || t[5] > 59) return std::nullopt;
+    if (!dateValid_ || t[3] > 23 || t[4] > 59 || t[5] > 59 || t[6] > 99) return std::nullopt;
     const std::int64_t secondOfDay = t[3] * 3600 + t[4] * 60 + t[5];
     return DateTime{dayStart_ + secondOfDay * kCentisPerSecond + t[6]};
   }

@@ -225,5 +225,37 @@ TEST_F(VornConvertTest, UsageHelpAndVersion) {
   EXPECT_FALSE(fs::exists(ksFolder()));
 }
 
+// Control characters of the terminal, as bytes outside line breaks.
+bool holdsControlCharacters(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b < 0x20 && b != '\n') || b == 0x7F;
+  });
+}
+
+// Names with control characters reach the terminal escaped, in every kind
+// of output; the files on disk keep them as they are.
+TEST_F(VornConvertTest, ControlCharactersOfNamesArePrintedEscaped) {
+  const std::string trip = "a\x1b[2J.dtg", empty = "empty\rx.dtg", out = "out\x1b]0;t\x07";
+  fs::copy_file(in / "a.dtg", in / trip);
+  std::ofstream(in / empty) << "not a recording\n";
+  const ProgramRun run = convert(dir.path(), {"-v", "--out", out, "in/" + trip, "in/" + empty});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_FALSE(holdsControlCharacters(run.out)) << run.out;
+  EXPECT_TRUE(contains(run.out, "in/a\\x1b[2J.dtg파일 읽는중...")) << run.out;  // a -v line
+  EXPECT_TRUE(contains(run.out, "KS output folder: " + pathUtf8(dir.path()) + "/out\\x1b]0;t\\x07/국토부파일/")) << run.out;
+  EXPECT_TRUE(contains(run.out, "  in/empty\\x0dx.dtg\n")) << run.out;  // a file without trips
+  EXPECT_TRUE(fs::exists(dir.path() / out / utf8Path("국토부파일") / utf8Path("정상")));
+
+  const ProgramRun missing = convert(dir.path(), {"in/gone\x1b[5m.dtg"});
+  EXPECT_EQ(missing.status, 66);
+  EXPECT_EQ(missing.err, "vorn-convert: cannot find 'in/gone\\x1b[5m.dtg': No such file or directory\n");
+
+  const ProgramRun usage = convert(dir.path(), {"--\x1b[5m", "in"});
+  EXPECT_EQ(usage.status, 64);
+  EXPECT_FALSE(holdsControlCharacters(usage.err)) << usage.err;
+  EXPECT_TRUE(contains(usage.err, "--\\x1b[5m")) << usage.err;
+}
+
 }  // namespace
 }  // namespace vorn

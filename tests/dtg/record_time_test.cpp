@@ -46,7 +46,7 @@ TEST(ParseRecordTime, RefusesInvalidCalendarDatesAndTimes) {
       {rt(14, 2, 29, 0, 0, 0, 0), false},   {rt(16, 2, 29, 0, 0, 0, 0), true},  {rt(0, 2, 29, 0, 0, 0, 0), true},
       {rt(14, 4, 31, 0, 0, 0, 0), false},   {rt(14, 1, 0, 0, 0, 0, 0), false},  {rt(14, 1, 1, 24, 0, 0, 0), false},
       {rt(14, 1, 1, 23, 60, 0, 0), false},  {rt(14, 1, 1, 23, 59, 60, 0), false}, {rt(14, 1, 1, 23, 59, 59, 99), true},
-      {rt(0, 0, 0, 0, 0, 0, 0), false},
+      {rt(0, 0, 0, 0, 0, 0, 0), false},     {rt(14, 1, 1, 23, 59, 59, 100), false}, {rt(14, 1, 1, 9, 5, 0, 255), false},
   };
   for (const auto& c : cases) EXPECT_EQ(parseRecordTime(c.t, 2026).has_value(), c.valid) << recordTimeText(c.t);
 }

@@ -2,7 +2,9 @@
 // temporary KS output folder and checks what must hold for every input:
 // no crash, no exception out of the conversion, every KS file inside the KS
 // output folder and of the exact layout, and every trip accounted for by a KS
-// file or a result-log line.
+// file or a result-log line. Then makes every cell text of the inspection
+// grids for every trip (the cell texts are plain C++, built in without a
+// window), and decodes the whole input as CP949, all into well-formed UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +15,11 @@
 #include <unistd.h>
 
 #include "dtg/clock.h"
+#include "dtg/cp949.h"
 #include "dtg/dtg_reader.h"
+#include "dtg/header_text.h"
 #include "dtg/utf8_path.h"
+#include "grids/cell_text.h"
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
 #include "run/window_services.h"
@@ -61,6 +66,62 @@ void checkKsFile(const fs::path& file) {
       const bool point = k == 58 || k == 64;
       const bool ok = sign ? (c == '+' || c == '-') : point ? c == '.' : (c >= '0' && c <= '9');
       if (!ok) fail("KS record field out of shape at record offset " + std::to_string(k) + ": " + file.string());
+    }
+  }
+}
+
+bool isWellFormedUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) n = 1, cp = c;
+    else if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return false;
+    if (i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += n;
+  }
+  return true;
+}
+
+// CP949 bytes decode to well-formed UTF-8 of at most three bytes per
+// two-byte code and one per other byte; and back to no more bytes than they were.
+void checkCp949Decoding(std::string_view cp949, const char* what) {
+  const std::string utf8 = vorn::cp949::toUtf8(cp949);
+  if (!isWellFormedUtf8(utf8)) fail(std::string("CP949 decoding gave broken UTF-8: ") + what);
+  if (utf8.size() > cp949.size() * 3 / 2 + 1) fail(std::string("CP949 decoding grew too much: ") + what);
+  if (vorn::cp949::fromUtf8(utf8).size() > cp949.size()) fail(std::string("CP949 round trip grew: ") + what);
+}
+
+void checkShown(const std::string& text, const char* what) {
+  if (!isWellFormedUtf8(text)) fail(std::string("broken UTF-8 in ") + what);
+}
+
+// Every text the grids make of recorded bytes, cell by cell, as the window
+// would show them.
+void decodeRecordedTexts(const vorn::TripList& trips) {
+  using namespace vorn::grids;
+  for (const vorn::tstTrip& trip : trips) {
+    for (const vorn::HeaderTextField field : vorn::hdrtext::kAll) {
+      const auto bytes = trip.headerBytes(field.offset, field.size);
+      checkCp949Decoding(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "header text");
+    }
+    checkShown(tripEndText(trip), "the trip grid");
+    for (int c = 0; c < hdrcol::Count; ++c) checkShown(headerCellText(trip, c), "the header grid");
+    for (int c = 0; c < trlcol::Count; ++c) checkShown(trailerCellText(trip, c), "the trailer grid");
+    int k = 0;
+    for (const vorn::tst_DATA& sample : trip.samples) {
+      for (int c = 0; c < smpcol::Count; ++c) checkShown(sampleCellText(sample, k, c), "the sample grid");
+      ++k;
     }
   }
 }
@@ -119,5 +180,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ksFiles + skipLines != trips.size())
     fail(std::to_string(trips.size()) + " trips but " + std::to_string(ksFiles) + " KS files and " +
          std::to_string(skipLines) + " skip lines");
+
+  decodeRecordedTexts(trips);
+  // The whole input, as CP949 and as the UTF-8 that the logs encode.
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  checkCp949Decoding(bytes, "the whole input");
+  if (vorn::cp949::fromUtf8(bytes).size() > size) fail("CP949 encoding of the input grew");
   return 0;
 }

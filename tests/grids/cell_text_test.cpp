@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "support/fixture_trip.h"
 
@@ -39,6 +40,16 @@ TEST(HeaderGridText, FailureTextsAndOutOfRangeValuesAreShown) {
   t.header[hdr::Car_Reg_Code] = 18;
   EXPECT_EQ(headerCellText(t, hdrcol::Car_Reg_No1), "지역코드 이상");
   EXPECT_EQ(headerCellText(t, hdrcol::Fuel_Consump, ','), "12,3000001907349");
+}
+
+// A recorded name may hold a code the code page does not define (A2 E8):
+// it shows as '?', at the end of a field as in its middle.
+TEST(HeaderGridText, UndefinedCodesInRecordedNamesShowAsQuestionMarks) {
+  tstTrip t = fixtureTrip();
+  std::memcpy(t.header.data() + hdr::Drv_Name, "\xC8\xAB\xB1\xE6\xB5\xBF" "AB" "\xA2\xE8", hdr::Drv_Name_Size);
+  std::memcpy(t.header.data() + hdr::Company_Name, "\xA2\xE8" "K" "\xB4\xEB\xC7\xD1" "12345", hdr::Company_Name_Size);
+  EXPECT_EQ(headerCellText(t, hdrcol::Drv_Name), "홍길동AB?");
+  EXPECT_EQ(headerCellText(t, hdrcol::Company_Name), "?K대한12345");
 }
 
 TEST(FirmwareVersionText, DigitsOrUnknown) {
@@ -85,6 +96,23 @@ TEST(SampleGridText, RowsOfTheFixture) {
   for (int c = 0; c < smpcol::Count; ++c) {
     EXPECT_EQ(sampleCellText(t.samples[0], 0, c), first[c]) << "column " << c;
     EXPECT_EQ(sampleCellText(t.samples[1], 1, c), second[c]) << "column " << c;
+  }
+}
+
+// The fuel cell reads as "%7.3f" does in the C locale, with the float
+// widened to double first.
+TEST(SampleGridText, FuelAsFixedThreeDecimalsSevenWide) {
+  const struct {
+    float fuel;
+    const char* text;
+  } cases[] = {{0.0f, "  0.000"},       {1.5f, "  1.500"},          {-1.5f, " -1.500"},
+               {0.0005f, "  0.001"},    {1234.5678f, "1234.568"},   {1e20f, "100000002004087734272.000"},
+               {-0.0f, " -0.000"},      {std::numeric_limits<float>::infinity(), "    inf"},
+               {std::numeric_limits<float>::quiet_NaN(), "    nan"}};
+  for (const auto& c : cases) {
+    tst_DATA sample;
+    le::put_f32(sample.bytes, smp::Fuel_Consump, c.fuel);
+    EXPECT_EQ(sampleCellText(sample, 0, smpcol::Fuel_Consump), c.text) << c.fuel;
   }
 }
 

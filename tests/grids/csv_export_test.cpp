@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 #include "dtg/utf8_path.h"
 #include "grids/grid_panel.h"
 #include "support/fixture_trip.h"
@@ -22,6 +25,27 @@ QByteArray readAll(const QString& path) {
 }
 
 QString dirOf(const TempDir& dir) { return QString::fromStdString(pathUtf8(dir.path())); }
+
+// Switches the C library's locale, as QApplication does from the
+// environment at start-up, for the life of the object.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
+    active_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+  bool active() const { return active_; }
+
+ private:
+  std::string previous_;
+  bool active_ = false;
+};
+
+const QByteArray kFixtureCsv =
+    "\xEF\xBB\xBF"
+    "No,시간,속도,RPM,위도,경도,방위각,G_X,G_Y,신호,상태,연료사용량\r\n"
+    "1,14-03-25 09:30:00.00,72,1450,37512345,127012345,275,-23,12,0x0001,0x0000,  1.500\r\n"
+    "2,14-03-25 09:30:01.00,255,65535,4294967295,127012345,275,-32768,32767,0x00A1,0xBEEF,1234.568\r\n";
 
 class SampleCsvTest : public ::testing::Test {
  protected:
@@ -43,12 +67,22 @@ TEST_F(SampleCsvTest, HeaderRowThenOneLinePerSampleInUtf8WithBom) {
   const QString name = dirOf(dir) + "/운행";
   QString error;
   ASSERT_TRUE(panel.saveSamplesCsv(name, &error)) << error.toStdString();
-  const QByteArray expected =
-      "\xEF\xBB\xBF"
-      "No,시간,속도,RPM,위도,경도,방위각,G_X,G_Y,신호,상태,연료사용량\r\n"
-      "1,14-03-25 09:30:00.00,72,1450,37512345,127012345,275,-23,12,0x0001,0x0000,  1.500\r\n"
-      "2,14-03-25 09:30:01.00,255,65535,4294967295,127012345,275,-32768,32767,0x00A1,0xBEEF,1234.568\r\n";
-  EXPECT_EQ(readAll(name + ".csv"), expected);
+  EXPECT_EQ(readAll(name + ".csv"), kFixtureCsv);
+}
+
+// On a system with a decimal comma the fuel cell keeps its point, so every
+// line keeps its twelve fields.
+TEST_F(SampleCsvTest, NumbersIgnoreALocaleWithADecimalComma) {
+  const ScopedLocale german("de_DE.UTF-8");
+  if (!german.active()) GTEST_SKIP() << "no de_DE.UTF-8 locale here (localedef -i de_DE -f UTF-8 de_DE.UTF-8)";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  ASSERT_STREQ(probe, "1,5");  // the locale is in force
+  show(test::fixtureTrip());
+  const QString name = dirOf(dir) + "/trip";
+  QString error;
+  ASSERT_TRUE(panel.saveSamplesCsv(name, &error)) << error.toStdString();
+  EXPECT_EQ(readAll(name + ".csv").toStdString(), kFixtureCsv.toStdString());
 }
 
 TEST_F(SampleCsvTest, SuffixAlwaysAddedAndFileReplaced) {

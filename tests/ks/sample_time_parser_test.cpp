@@ -25,7 +25,8 @@ TEST(SampleTimeParser, AgreesWithParseRecordTime) {
         for (int d = 0; d <= 32; ++d)
           for (const auto& hms : {std::array<int, 4>{0, 0, 0, 0}, std::array<int, 4>{23, 59, 59, 99},
                                   std::array<int, 4>{24, 0, 0, 0}, std::array<int, 4>{12, 60, 0, 0},
-                                  std::array<int, 4>{12, 0, 60, 255}})
+                                  std::array<int, 4>{12, 0, 60, 255}, std::array<int, 4>{9, 5, 0, 100},
+                                  std::array<int, 4>{23, 59, 59, 255}})
             check(RecordTime{{static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(d),
                               static_cast<std::uint8_t>(hms[0]), static_cast<std::uint8_t>(hms[1]),
                               static_cast<std::uint8_t>(hms[2]), static_cast<std::uint8_t>(hms[3])}});
@@ -33,6 +34,7 @@ TEST(SampleTimeParser, AgreesWithParseRecordTime) {
     for (int i = 0; i < 100000; ++i) {
       RecordTime t;
       for (auto& b : t.bytes) b = static_cast<std::uint8_t>(rng() % 64);
+      t.bytes[6] = static_cast<std::uint8_t>(rng() % 128);  // hundredths on both sides of 99
       check(t);
     }
   }

@@ -200,6 +200,20 @@ TEST_F(TripConverterTest, TripStartingAtMidnightKeepsItsRecords) {
   EXPECT_TRUE(findings().empty());
 }
 
+// A hundredths byte above 99 makes no time of day, as a second of 60 does
+// not: the start time 23:59:59.100 does not file the trip under the next
+// day, and the sample 09:30:02.100 adds no record stamped 09:30:03.
+TEST_F(TripConverterTest, HundredthsAboveNinetyNineAreNotATimeOfDay) {
+  TripBuilder withBadSample = exampleTrip(3);
+  withBadSample.sample(test::makeSample(recordTime(14, 3, 25, 9, 30, 2, 100)));
+  withBadSample.seconds(recordTime(14, 3, 25, 9, 30, 3), 597);
+  TripList trips{exampleTrip().start(recordTime(14, 3, 25, 23, 59, 59, 100)).build(), withBadSample.build()};
+  convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
+  EXPECT_EQ(findings(), std::vector<std::string>{"14-03-25 23:59:59.100 시작시간 이상"});
+  EXPECT_EQ(ksFiles(), std::vector<std::string>{"정상/" + kExampleName + ": " + std::to_string(ksSize(600))});
+  EXPECT_EQ(ks("정상", kExampleName).substr(79 + 3 * 68 + 11, 14), "14032509300300");
+}
+
 TEST_F(TripConverterTest, SkippedTripsLeaveOneLineEachAndNoFile) {
   TripList trips{
       exampleTrip().start(recordTime(14, 13, 25, 9, 30, 0)).build(),

@@ -1,0 +1,14 @@
+#include "dtg/header_text.h"
+
+#include <string_view>
+
+#include "dtg/cp949.h"
+
+namespace vorn {
+
+std::string headerTextUtf8(const tstTrip& trip, HeaderTextField field) {
+  const auto bytes = trip.headerBytes(field.offset, field.size);
+  return cp949::toUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+}  // namespace vorn

@@ -1,0 +1,76 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/access_code.h"
+
+using namespace vorn::app;
+
+// The access code as an administrator leaves it in the settings file.
+class AccessCodeTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir settingsDir_;
+
+  QString settingsFile() const {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
+                     QString::fromUtf8(kSettingsApplication))
+        .fileName();
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(settingsDir_.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+
+  void cleanup() { QFile::remove(settingsFile()); }
+
+  void storedCodeOrTheShippedOne_data() {
+    QTest::addColumn<QByteArray>("ini");  // the settings file as written with a text editor
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("no file") << QByteArray() << "mozgelti";
+    QTest::newRow("no key") << QByteArray("[diagnostics]\nother=1\n") << "mozgelti";
+    QTest::newRow("a code") << QByteArray("[diagnostics]\naccessCode=Geheim7\n") << "Geheim7";
+    QTest::newRow("digits") << QByteArray("[diagnostics]\naccessCode=4711\n") << "4711";
+    QTest::newRow("blanks kept inside") << QByteArray("[diagnostics]\naccessCode=\"a b \"\n") << "a b ";
+    QTest::newRow("empty") << QByteArray("[diagnostics]\naccessCode=\n") << "mozgelti";
+    QTest::newRow("empty quotes") << QByteArray("[diagnostics]\naccessCode=\"\"\n") << "mozgelti";
+    QTest::newRow("blanks only") << QByteArray("[diagnostics]\naccessCode=\"   \"\n") << "mozgelti";
+    QTest::newRow("a list") << QByteArray("[diagnostics]\naccessCode=a, b\n") << "mozgelti";
+    QTest::newRow("invalid value") << QByteArray("[diagnostics]\naccessCode=@Invalid()\n") << "mozgelti";
+    QTest::newRow("not a text") << QByteArray("[diagnostics]\naccessCode=@Rect(1 2 3 4)\n") << "mozgelti";
+    QTest::newRow("control character") << QByteArray("[diagnostics]\naccessCode=\"ab\\tc\"\n") << "mozgelti";
+  }
+  void storedCodeOrTheShippedOne() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, expected);
+    if (!ini.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+      QFile file(settingsFile());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
+    QCOMPARE(accessCode(), expected);
+  }
+
+  void valuesStoredByTheProgramItself() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
+                       QString::fromUtf8(kSettingsApplication));
+    settings.setValue(QString::fromUtf8(kAccessCodeKey), QStringList{QString(), QString()});
+    settings.sync();
+    QCOMPARE(accessCode(), QStringLiteral("mozgelti"));
+    settings.setValue(QString::fromUtf8(kAccessCodeKey), QByteArray());
+    settings.sync();
+    QCOMPARE(accessCode(), QStringLiteral("mozgelti"));
+    settings.setValue(QString::fromUtf8(kAccessCodeKey), QStringLiteral("코드"));
+    settings.sync();
+    QCOMPARE(accessCode(), QStringLiteral("코드"));
+  }
+};
+
+QTEST_GUILESS_MAIN(AccessCodeTest)
+#include "access_code_test.moc"

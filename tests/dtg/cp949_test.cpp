@@ -1,0 +1,121 @@
+#include "dtg/cp949.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace vorn::cp949 {
+namespace {
+
+// Lead and trail bytes of the code page's two-byte codes.
+bool isLead(unsigned b) { return b >= 0x81 && b <= 0xFE; }
+bool isTrail(unsigned b) { return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE); }
+
+// Number of code points in `s`, or -1 when `s` is not well-formed UTF-8
+// (overlong forms, surrogates and values above U+10FFFF included).
+int utf8CodePoints(const std::string& s) {
+  int count = 0;
+  for (std::size_t i = 0; i < s.size(); ++count) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = 0;
+    std::uint32_t cp = 0;
+    if (c < 0x80) n = 1, cp = c;
+    else if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+    else return -1;
+    if (i + n > s.size()) return -1;
+    for (std::size_t k = 1; k < n; ++k) {
+      const auto cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return -1;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+      return -1;
+    i += n;
+  }
+  return count;
+}
+
+std::string bytes(std::initializer_list<unsigned> list) {
+  std::string s;
+  for (unsigned b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// '?' followed by `rest`.
+std::string replacedThen(const std::string& rest) {
+  std::string s(1, '?');
+  s.append(rest);
+  return s;
+}
+
+TEST(Cp949ToUtf8, KnownTextsAndInvalidBytes) {
+  const struct {
+    std::string cp949, utf8;
+  } cases[] = {
+      {"", ""},
+      {std::string("a\0b ~\x7F", 6), std::string("a\0b ~\x7F", 6)},  // ASCII as it is, NUL kept
+      {"\xB0\xA1", "가"},
+      {"\x81\x41", "갂"},  // a code of the extended Hangul range
+      {"\xC8\xAB\xB1\xE6\xB5\xBF", "홍길동"},
+      {"\x80" "a", "?a"},  // never a lead byte
+      {"\xFF" "a", "?a"},
+      {"\xB0", "?"},                // lead byte at the end
+      {"\xB0 \xB0\xA1", "? 가"},  // lead byte without trail byte: the next byte stands alone
+      {"\xB0" "0", "?0"},
+      {"\xC9\x41" "K", "?K"},  // undefined code: one '?' for the pair
+  };
+  for (const auto& c : cases) EXPECT_EQ(toUtf8(c.cp949), c.utf8) << c.utf8;
+}
+
+// glibc's converter reports A2 E8 as invalid after it has already taken
+// both bytes; the pair is one undefined code, nothing around it is lost.
+TEST(Cp949ToUtf8, UndefinedPairThatTheConverterConsumesLosesNothingAroundIt) {
+  EXPECT_EQ(toUtf8("K\xB0\x97\xA2\xE8"), "K컱?");  // at the end
+  EXPECT_EQ(toUtf8("\xA2\xE8" "K"), "?K");          // in the middle
+  EXPECT_EQ(toUtf8("\xA2\xE8\xB0\xA1\xA2\xE8"), "?가?");
+}
+
+// Every byte from 0x80 on with every byte after it, at the end of a text and
+// followed by an ASCII letter.
+TEST(Cp949ToUtf8, EveryTwoByteSequence) {
+  int defined = 0;
+  for (unsigned first = 0x80; first <= 0xFF; ++first) {
+    for (unsigned second = 0; second <= 0xFF; ++second) {
+      const std::string pair = bytes({first, second});
+      const std::string atEnd = toUtf8(pair);
+      std::string pairThenK = pair;
+      pairThenK += 'K';
+      const std::string inMiddle = toUtf8(pairThenK);
+      SCOPED_TRACE(testing::Message() << std::hex << first << " " << second);
+      ASSERT_GE(utf8CodePoints(atEnd), 1);
+      ASSERT_GE(utf8CodePoints(inMiddle), 2);
+      if (!isLead(first) || !isTrail(second)) {
+        // The first byte is invalid alone; the second is read on its own.
+        ASSERT_EQ(atEnd, replacedThen(toUtf8(bytes({second}))));
+        ASSERT_EQ(inMiddle, replacedThen(toUtf8(bytes({second, 'K'}))));
+        continue;
+      }
+      ASSERT_EQ(inMiddle.substr(0, inMiddle.size() - 1), atEnd);
+      ASSERT_EQ(inMiddle.back(), 'K');
+      if (atEnd != "?") {
+        ++defined;
+        ASSERT_EQ(utf8CodePoints(atEnd), 1);
+        ASSERT_EQ(fromUtf8(atEnd), pair);
+      }
+    }
+  }
+  EXPECT_EQ(defined, 17048);  // the code page's two-byte codes: KS X 1001 and the extended Hangul
+}
+
+TEST(Cp949FromUtf8, RoundTripAndDefaultCharacter) {
+  EXPECT_EQ(fromUtf8("가 홍길동"), "\xB0\xA1 \xC8\xAB\xB1\xE6\xB5\xBF");
+  EXPECT_EQ(fromUtf8("a😀b"), "a?b");  // not in the code page
+  EXPECT_EQ(fromUtf8("a\xE0\x80" "b"), "a??b");  // broken UTF-8: one '?' per byte
+  EXPECT_EQ(fromUtf8("a\xEA\xB0"), "a??");       // cut at the end
+}
+
+}  // namespace
+}  // namespace vorn::cp949
