@@ -205,8 +205,8 @@ void GridPanel::showDetails(std::shared_ptr<const tstTrip> trip) {
   sampleModel_->setTrip(std::move(trip));
 }
 
-bool GridPanel::saveSamplesCsv(const QString& chosenName, QString* error) const {
-  return writeCsvFile(chosenName,
+bool GridPanel::saveSamplesCsv(const QString& fileName, QString* error) const {
+  return writeCsvFile(fileName,
                       csvBytes(*sampleModel_, sampleView_->verticalHeader(), sampleView_->horizontalHeader()), error);
 }
 

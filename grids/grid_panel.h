@@ -41,8 +41,8 @@ class GridPanel : public QWidget {
 
   void setTripSource(TripSource source);
 
-  // "Sec Data Save": the sample grid to `chosenName` + ".csv".
-  bool saveSamplesCsv(const QString& chosenName, QString* error) const;
+  // "Sec Data Save": the sample grid to `fileName` (see csvFileName()).
+  bool saveSamplesCsv(const QString& fileName, QString* error) const;
 
   QTableView* tripView() const { return tripView_; }        // AdvStringGrid1
   QTableView* headerView() const { return headerView_; }    // AdvStringGrid3
