@@ -20,14 +20,16 @@ struct DialogScript {
   QStringList asked;                           // "folder1", "folder2", "question", "save", "replace <file>"
   QStringList errors;
   std::function<void()> whileErrorShown;       // runs while an error box is up
+  std::function<void(QWidget*)> asFolderDialog;  // runs in place of a folder dialog (e.g. a real modal one)
 };
 
 class FakeDialogs final : public Dialogs {
  public:
   explicit FakeDialogs(DialogScript& script) : s_(script) {}
 
-  std::optional<QString> chooseFolder(QWidget*, FolderDialog which) override {
+  std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) override {
     s_.asked << (which == FolderDialog::Input ? QStringLiteral("folder1") : QStringLiteral("folder2"));
+    if (s_.asFolderDialog) s_.asFolderDialog(parent);
     return takeName(s_.folders);
   }
   int askOutputFolderQuestion(QWidget*) override {

@@ -2,6 +2,7 @@
 // clicks and synthesised drops, with dialogs answered from a script and a
 // scripted batch on the worker.
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
@@ -532,11 +533,22 @@ class FormDfaTest : public QObject {
     auto* edit = find<QLineEdit>("Edit1");
     QTRY_COMPARE(QApplication::focusWidget(), load);
 
-    // Space starts a batch; its folder dialog is cancelled. Space again starts the next.
+    // Space starts a batch; its folder dialog, a real modal one here, is
+    // cancelled. Space again starts the next.
+    script_.asFolderDialog = [](QWidget* parent) {
+      QDialog dialog(parent);
+      QTimer::singleShot(0, &dialog, [&dialog] {
+        QApplication::setActiveWindow(&dialog);
+        QTimer::singleShot(20, &dialog, &QDialog::reject);
+      });
+      dialog.exec();
+      QApplication::setActiveWindow(parent->window());  // as the window system does
+    };
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(finished.size(), 1);
-    QCOMPARE(QApplication::focusWidget(), load);
+    QTRY_COMPARE(QApplication::focusWidget(), load);
+    script_.asFolderDialog = nullptr;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(finished.size(), 2);
     QCOMPARE(script_.asked, (QStringList{"folder1", "folder1"}));
