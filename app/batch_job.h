@@ -35,14 +35,28 @@ struct BatchPlan {
   OutputAnswer answer;
 };
 
-// Runs on the worker. Throws on an error that ends the batch (its what() is
-// shown to the operator). Returns what the batch went on without (folders
-// that could not be searched), one text each, for the operator.
-using BatchFunction = std::function<std::vector<std::string>(const BatchPlan&, TripList&, ActivityLogs,
-                                                             WindowServices&, const Clock&)>;
+// What a batch that ran to its end tells the operator besides its files.
+struct BatchOutcome {
+  // What the batch went on without (folders that could not be searched),
+  // one text each, for the error box.
+  std::vector<std::string> notes;
+  // Why the batch's last step converted nothing (no DTG file found, or the
+  // file converted last held no trip), for the status caption; empty when it
+  // converted trips. The on-screen log has the same line already.
+  std::string nothingConverted;
+};
+
+// Runs on the worker. Throws on an error that ends the batch (shown to the
+// operator in the error box).
+using BatchFunction =
+    std::function<BatchOutcome(const BatchPlan&, TripList&, ActivityLogs, WindowServices&, const Clock&)>;
 
 // The real batch of the core.
-std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
-                  const Clock& clock);
+BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+                          const Clock& clock);
+
+// The texts of a batch that found nothing to convert.
+inline constexpr const char* kNoDtgFilesText = "변환할 DTG 파일이 없습니다";
+std::string noTripsText(const std::filesystem::path& file);  // "<name>: 기록된 운행이 없습니다"
 
 }  // namespace vorn::app

@@ -1,6 +1,7 @@
 #include "app/batch_job.h"
 
 #include "dtg/utf8_path.h"
+#include "grids/error_message.h"
 #include "run/batch.h"
 
 namespace vorn::app {
@@ -10,21 +11,49 @@ namespace {
 std::vector<std::string> describe(const std::vector<FolderSearchProblem>& problems) {
   std::vector<std::string> texts;
   for (const FolderSearchProblem& p : problems)
-    texts.push_back("cannot search '" + pathUtf8(p.folder) + "': " + p.reason.message());
+    texts.push_back(grids::folderSearchMessage(p.folder, p.reason).toUtf8().toStdString());
   return texts;
+}
+
+// Says on the on-screen log when a file held no trip, and keeps the word
+// for the caption while that file is the last one converted.
+BatchHooks nothingConvertedHooks(ScreenLog& screen, std::string& nothingConverted) {
+  BatchHooks hooks;
+  hooks.fileDone = [&screen, &nothingConverted](std::size_t, const std::filesystem::path& file,
+                                                const TripList& trips) {
+    nothingConverted.clear();
+    if (!trips.empty()) return;
+    nothingConverted = noTripsText(file);
+    screen.append(nothingConverted);
+  };
+  return hooks;
+}
+
+// A batch asked to convert something that held no DTG file at all.
+void noDtgFiles(ScreenLog& screen, BatchOutcome& outcome) {
+  outcome.nothingConverted = kNoDtgFilesText;
+  screen.append(outcome.nothingConverted);
 }
 
 }  // namespace
 
-std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs,
-                                      WindowServices& window, const Clock& clock) {
+std::string noTripsText(const std::filesystem::path& file) {
+  return pathUtf8(file.filename()) + ": 기록된 운행이 없습니다";
+}
+
+BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+                          const Clock& clock) {
   const OutputFolderAnswer answer{plan.answer.yes, plan.answer.chosenFolder};
+  BatchOutcome outcome;
   BatchRunner runner(trips, logs, window, clock);
+  runner.setHooks(nothingConvertedHooks(logs.screen, outcome.nothingConverted));
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
     runner.run(drop.files, drop.ksOutputFolder, BatchOrigin::Drop);
-    return describe(drop.problems);
+    outcome.notes = describe(drop.problems);
+    if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, outcome);
+    return outcome;
   }
   // A cancelled input folder runs an empty batch: no file, the timer started.
   std::vector<std::filesystem::path> files;
@@ -35,7 +64,9 @@ std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, Ac
     searchFolder(*plan.inputFolder, files, &problems);
   }
   runner.run(files, ksOutputFolder, BatchOrigin::Button);
-  return describe(problems);
+  outcome.notes = describe(problems);
+  if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, outcome);
+  return outcome;
 }
 
 }  // namespace vorn::app

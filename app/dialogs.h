@@ -28,8 +28,13 @@ class Dialogs {
   // AdvSmoothMessageDialog1: "국토부 파일 경로를 지정하시겠습니까?" with "예" and "아니요".
   virtual int askOutputFolderQuestion(QWidget* parent) = 0;
 
-  // SaveDialog1: no filter, no default extension.
+  // SaveDialog1: no filter, no default extension. It asks nothing about
+  // replacing a file: the file written is the name with its extension
+  // (grids/save_name.h), and confirmReplace() asks about that one.
   virtual std::optional<QString> chooseSaveName(QWidget* parent) = 0;
+
+  // "<file> 파일이 이미 있습니다. 바꾸시겠습니까?" with "예" and "아니요"; true for "예".
+  virtual bool confirmReplace(QWidget* parent, const QString& fileName) = 0;
 
   // The error box of an action that an error ended.
   virtual void showError(QWidget* parent, const QString& text) = 0;

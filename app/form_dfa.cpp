@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -19,12 +20,15 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/access_code.h"
+#include "app/log_view.h"
 #include "app/logo.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "dtg/utf8_path.h"
+#include "grids/error_message.h"
 #include "grids/grid_panel.h"
 #include "grids/log_save.h"
+#include "grids/save_name.h"
 #include "grids/trip_row.h"
 
 namespace vorn::app {
@@ -248,7 +252,7 @@ void TForm_DFA::createComponents() {
   AdvSmoothExpanderPanel7->setCaptionPlace(SmoothPanel::CaptionPlace::TopLeft, QPoint(8, 5));
   AdvSmoothExpanderPanel7->setCaptionHtml(QStringLiteral("<b>Log</b>"));
   AdvSmoothExpanderPanel7->hide();
-  Memo1 = new QPlainTextEdit(AdvSmoothExpanderPanel7);
+  Memo1 = new LogView(AdvSmoothExpanderPanel7);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -293,7 +297,14 @@ void TForm_DFA::createComponents() {
 
 void TForm_DFA::setWindowSize(std::optional<int> width, std::optional<int> height) {
   const QSize target(width.value_or(this->width()), height.value_or(this->height()));
+  const QRect before = geometry();
   resize(target);
+  // A size step that would run past the edge of the screen moves the window
+  // back onto it (up and left only); a shrinking step keeps its place.
+  if (const QScreen* s = screen()) {
+    const QPoint place = placeAfterResize(before, target, s->availableGeometry());
+    if (place != before.topLeft()) move(place);
+  }
   AdvSmoothPanel1->setGeometry(kMargin, kMargin, target.width() - 2 * kMargin, target.height() - 2 * kMargin);
   layoutPanels();
   setMask(roundedOutline(target));  // the new shape replaces the old one
@@ -371,6 +382,11 @@ void TForm_DFA::showBusyNote() {
       app::statusCaptionHtml(statusLines_ + QStringList{QStringLiteral("변환이 끝난 뒤에 다시 놓아 주십시오.")}));
 }
 
+void TForm_DFA::showCaptionLines(const QStringList& lines) {
+  statusLines_ = lines;
+  AdvSmoothExpanderPanel1->setCaptionHtml(app::statusCaptionHtml(statusLines_));
+}
+
 void TForm_DFA::startStatusTimer() {
   if (!Timer1->isActive()) Timer1->start();  // a running timer keeps its pending reset
 }
@@ -429,11 +445,29 @@ tstTrip* TForm_DFA::tripForRow(int tripIndex, std::uint64_t generation) {
 
 // ---------------------------------------------------------------- log view
 
-void TForm_DFA::appendLogLine(const QString& line) { Memo1->appendPlainText(line); }
+void TForm_DFA::appendLogLine(const QString& line) { Memo1->appendLine(line); }
 
 // ---------------------------------------------------------------- batches
 
-void TForm_DFA::updateLoadButton() { AdvSmoothButton1->setEnabled(!busy()); }
+void TForm_DFA::updateLoadButton() {
+  const bool enable = !busy();
+  if (enable == AdvSmoothButton1->isEnabled()) return;
+  if (!enable) {
+    // A disabled button hands its focus on to the next control in the tab
+    // chain, the hidden access-code box, which would then take the keys
+    // typed during the batch. The window itself holds the focus instead.
+    const QWidget* focus = focusWidget();
+    focusBackToLoadButton_ = !focus || focus == AdvSmoothButton1 || focus == this;
+    if (focusBackToLoadButton_) setFocus(Qt::OtherFocusReason);
+    AdvSmoothButton1->setEnabled(false);
+    return;
+  }
+  AdvSmoothButton1->setEnabled(true);
+  // Unless the operator has put the focus on another control meanwhile.
+  const QWidget* focus = focusWidget();
+  if (focusBackToLoadButton_ && (!focus || focus == this)) AdvSmoothButton1->setFocus(Qt::OtherFocusReason);
+  focusBackToLoadButton_ = false;
+}
 
 void TForm_DFA::AdvSmoothButton1Click() {
   if (busy()) return;
@@ -456,7 +490,7 @@ void TForm_DFA::dropBatch(const QStringList& paths) {
     showBusyNote();
     return;
   }
-  if (paths.isEmpty()) return;
+  if (paths.isEmpty()) return updateLoadButton();
   collecting_ = true;
   updateLoadButton();
   BatchPlan plan;
@@ -479,24 +513,24 @@ void TForm_DFA::startBatch(BatchPlan plan) {
     const BatchResult result = watcher_->result();
     watcher_->deleteLater();
     watcher_ = nullptr;
-    finishBatch(result.error, result.notes);
+    finishBatch(result.error, result.notes, result.nothingConverted);
   });
   watcher_->setFuture(QtConcurrent::run([this, plan = std::move(plan)]() -> BatchResult {
     BatchResult result;
     try {
-      for (const std::string& note : batch_(plan, trips_, ActivityLogs{resultLog_, screenLog_}, *bridge_, clock_))
-        result.notes << QString::fromStdString(note);
+      const BatchOutcome outcome = batch_(plan, trips_, ActivityLogs{resultLog_, screenLog_}, *bridge_, clock_);
+      for (const std::string& note : outcome.notes) result.notes << QString::fromStdString(note);
+      result.nothingConverted = QString::fromStdString(outcome.nothingConverted);
     } catch (const std::exception& e) {
-      result.error = QString::fromUtf8(e.what());
-      if (result.error.isEmpty()) result.error = QStringLiteral("오류");
+      result.error = grids::errorMessage(e);
     } catch (...) {
-      result.error = QStringLiteral("알 수 없는 오류");
+      result.error = QStringLiteral("변환 중 알 수 없는 오류가 발생했습니다.");
     }
     return result;
   }));
 }
 
-void TForm_DFA::finishBatch(const QString& error, const QStringList& notes) {
+void TForm_DFA::finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted) {
   // Every queued call of the worker ran before this: whatever bars are left
   // belong to a step that an error cut short, and a trip-grid fill without
   // its finish is ended by the grids when the batch ends.
@@ -504,8 +538,21 @@ void TForm_DFA::finishBatch(const QString& error, const QStringList& notes) {
   running_ = false;
   gridPanel_->setBatchRunning(false);
   updateLoadButton();
-  if (!error.isEmpty()) dialogs_->showError(this, error);
-  if (!notes.isEmpty()) dialogs_->showError(this, notes.join(QLatin1Char('\n')));
+  if (!error.isEmpty()) {
+    dialogs_->showError(this, error);
+    // The error cut a step short at the release height with its caption: the
+    // window goes back to its layout and waits for the next batch.
+    stopStatusTimer();
+    setStatus(StatusText::Waiting);
+    applyCompletionLayout();
+    AdvSmoothButton1->setFocus(Qt::OtherFocusReason);
+  } else if (!nothingConverted.isEmpty()) {
+    // Instead of the completion text (or no word at all), until the status reset.
+    showCaptionLines({nothingConverted});
+    stopStatusTimer();
+    startStatusTimer();
+  }
+  if (!notes.isEmpty()) dialogs_->showError(this, notes.join(QStringLiteral("\n\n")));
   emit batchFinished();
   if (closePending_) close();
 }
@@ -624,20 +671,28 @@ void TForm_DFA::AdvSmoothButton4Click() {
   }
 }
 
-void TForm_DFA::ASB_SDSClick() {
+std::optional<QString> TForm_DFA::chooseExportFile(QString (*fileNameFor)(const QString&)) {
   const auto name = dialogs_->chooseSaveName(this);
-  if (!name) return;  // cancelled: nothing is written
+  if (!name) return std::nullopt;  // cancelled: nothing is written
+  const QString file = fileNameFor(*name);
+  if (QFileInfo::exists(file) && !dialogs_->confirmReplace(this, file)) return std::nullopt;
+  return file;
+}
+
+void TForm_DFA::ASB_SDSClick() {
+  const auto file = chooseExportFile(grids::csvFileName);
+  if (!file) return;
   QString error;
-  if (!gridPanel_->saveSamplesCsv(*name, &error)) dialogs_->showError(this, error);
+  if (!gridPanel_->saveSamplesCsv(*file, &error)) dialogs_->showError(this, error);
 }
 
 void TForm_DFA::AdvSmoothButton5Click() {
-  const auto name = dialogs_->chooseSaveName(this);
-  if (!name) return;  // cancelled: nothing is written
+  const auto file = chooseExportFile(grids::logFileName);
+  if (!file) return;
   try {
-    saveDisplayedLines(*Memo1, *name);
+    saveDisplayedLines(*Memo1, *file);
   } catch (const std::exception& e) {
-    dialogs_->showError(this, QString::fromUtf8(e.what()));  // the log view keeps its lines
+    dialogs_->showError(this, grids::errorMessage(e));  // the log view keeps its lines
   }
 }
 

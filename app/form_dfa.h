@@ -41,6 +41,7 @@ class GridPanel;
 
 namespace vorn::app {
 
+class LogView;
 class SmoothButton;
 class SmoothPanel;
 class TForm_DFA;
@@ -154,10 +155,14 @@ class TForm_DFA : public QWidget {
   void createComponents();
   void layoutPanels();
   void startBatch(BatchPlan plan);
-  void finishBatch(const QString& error, const QStringList& notes);
+  void finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted);
   bool busy() const { return running_ || collecting_; }
   void showBusyNote();
+  void showCaptionLines(const QStringList& lines);
   void updateLoadButton();
+  // The file an export writes for the name chosen in the save dialog, once a
+  // file of that name may be replaced; nothing when the operator declined.
+  std::optional<QString> chooseExportFile(QString (*fileNameFor)(const QString&));
 
   // Posted by the bridge.
   void createProgressBar(int id, std::int64_t maximum);
@@ -194,7 +199,7 @@ class TForm_DFA : public QWidget {
   SmoothPanel* AdvSmoothPanel_Grid = nullptr;
   grids::GridPanel* gridPanel_ = nullptr;  // the four inspection grids
   SmoothPanel* AdvSmoothExpanderPanel7 = nullptr;
-  QPlainTextEdit* Memo1 = nullptr;
+  LogView* Memo1 = nullptr;
   QTimer* Timer1 = nullptr;
 
   // Layout state.
@@ -219,9 +224,13 @@ class TForm_DFA : public QWidget {
   bool running_ = false;
   bool collecting_ = false;   // a batch's dialogs are open
   bool closePending_ = false;
+  // The load button had the focus (or nothing of this window had it) when a
+  // batch disabled it: it gets the focus back when the batch ends.
+  bool focusBackToLoadButton_ = false;
   struct BatchResult {
-    QString error;      // the error that ended the batch
-    QStringList notes;  // what the batch could not do but went on without
+    QString error;             // the error that ended the batch
+    QStringList notes;         // what the batch could not do but went on without
+    QString nothingConverted;  // why the batch converted nothing, for the caption
   };
   QFutureWatcher<BatchResult>* watcher_ = nullptr;
 };

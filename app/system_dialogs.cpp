@@ -31,9 +31,22 @@ class SystemDialogs final : public Dialogs {
   }
 
   std::optional<QString> chooseSaveName(QWidget* parent) override {
-    const QString name = QFileDialog::getSaveFileName(parent);
+    const QString name =
+        QFileDialog::getSaveFileName(parent, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     return name;
+  }
+
+  bool confirmReplace(QWidget* parent, const QString& fileName) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromUtf8(kWindowTitle));
+    box.setText(QStringLiteral("%1 파일이 이미 있습니다.\n바꾸시겠습니까?").arg(QDir::toNativeSeparators(fileName)));
+    box.setIcon(QMessageBox::Warning);
+    QPushButton* yes = box.addButton(QStringLiteral("예"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
   }
 
   void showError(QWidget* parent, const QString& text) override {

@@ -1,5 +1,7 @@
 #include "app/window_geometry.h"
 
+#include <algorithm>
+
 namespace vorn::app {
 
 Layout layoutFor(bool gridShown, bool logShown) {
@@ -25,6 +27,25 @@ SizeChange completionLayoutSize(Layout layout) {
 QPoint startPosition(const QPoint& screenTopLeft, const QSize& workArea, const QSize& window) {
   // Integer division truncates toward zero, also for a window wider than the work area.
   return screenTopLeft + QPoint((workArea.width() - window.width()) / 2, (workArea.height() - window.height()) / 2);
+}
+
+namespace {
+
+// How far a window edge that grows from `start` to `start + length` must move
+// back to end within `areaStart + areaLength`, no further than `areaStart`.
+int pullBack(int start, int oldLength, int length, int areaStart, int areaLength) {
+  if (length <= oldLength) return 0;
+  const int overflow = start + length - (areaStart + areaLength);
+  if (overflow <= 0) return 0;
+  return std::min(overflow, std::max(0, start - areaStart));
+}
+
+}  // namespace
+
+QPoint placeAfterResize(const QRect& before, const QSize& size, const QRect& available) {
+  return before.topLeft() -
+         QPoint(pullBack(before.x(), before.width(), size.width(), available.x(), available.width()),
+                pullBack(before.y(), before.height(), size.height(), available.y(), available.height()));
 }
 
 QRegion roundedOutline(const QSize& size) {

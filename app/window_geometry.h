@@ -40,6 +40,13 @@ SizeChange completionLayoutSize(Layout layout);
 // each half truncated toward zero.
 QPoint startPosition(const QPoint& screenTopLeft, const QSize& workArea, const QSize& window);
 
+// Where the window goes when its size changes from `before` to `size`: where
+// it was, unless it grew past the right or bottom edge of the available area
+// of its screen; then it moves left or up just enough, but never past the
+// area's left or top edge (a window larger than the area keeps its top-left
+// corner in it). It never moves back when it shrinks.
+QPoint placeAfterResize(const QRect& before, const QSize& size, const QRect& available);
+
 // Rounded rectangle from (0, 0) to the size with 20 x 20 corner ellipses.
 QRegion roundedOutline(const QSize& size);
 

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QSaveFile>
 
+#include "grids/error_message.h"
+
 namespace vorn::grids {
 
 namespace {
@@ -37,11 +39,10 @@ QByteArray csvBytes(const QAbstractItemModel& model, const QHeaderView* rows, co
   return out;
 }
 
-bool writeCsvFile(const QString& chosenName, const QByteArray& bytes, QString* error) {
-  const QString fileName = chosenName + QStringLiteral(".csv");
+bool writeCsvFile(const QString& fileName, const QByteArray& bytes, QString* error) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = QStringLiteral("cannot write '%1': %2").arg(fileName, file.errorString());
+    if (error) *error = errorMessage(QStringLiteral("파일을 저장할 수 없습니다."), fileName, file.errorString());
     return false;
   }
   return true;

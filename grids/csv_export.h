@@ -16,8 +16,8 @@ namespace vorn::grids {
 QByteArray csvBytes(const QAbstractItemModel& model, const QHeaderView* rows = nullptr,
                     const QHeaderView* columns = nullptr);
 
-// Writes the bytes to `chosenName` + ".csv" (the suffix is always added),
-// replacing any file of that name. On failure returns false and says why.
-bool writeCsvFile(const QString& chosenName, const QByteArray& bytes, QString* error);
+// Writes the bytes to `fileName` (see csvFileName()), replacing any file of
+// that name. On failure returns false and says why, in the error box's words.
+bool writeCsvFile(const QString& fileName, const QByteArray& bytes, QString* error);
 
 }  // namespace vorn::grids

@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -25,6 +26,8 @@ namespace {
 constexpr std::uint16_t kDistPercentForZero = 1000;
 constexpr int kSampleColumnWidth = 90;
 constexpr int kSampleTimeColumnWidth = 150;
+// What a record time column must hold before there are rows to measure.
+constexpr const char* kRecordTimeSample = "00-00-00 00:00:00.00";
 
 // Height of a grid of the header row and one data row with a scroll bar.
 int oneRowGridHeight(const QTableView& view) {
@@ -43,7 +46,8 @@ GridPanel::GridPanel(QWidget* parent)
       tripView_(new QTableView(this)),
       headerView_(new QTableView(this)),
       trailerView_(new QTableView(this)),
-      sampleView_(new QTableView(this)) {
+      sampleView_(new QTableView(this)),
+      splitter_(new QSplitter(Qt::Horizontal, this)) {
   qRegisterMetaType<vorn::grids::TripRow>();
 
   applyGridSettings(*tripView_, *tripModel_, {QStringLiteral("AdvStringGrid1"), false});
@@ -55,9 +59,19 @@ GridPanel::GridPanel(QWidget* parent)
   sampleView_->horizontalHeader()->setDefaultSectionSize(kSampleColumnWidth);
   sampleView_->setColumnWidth(1, kSampleTimeColumnWidth);
   for (QTableView* v : {headerView_, trailerView_}) v->setFixedHeight(oneRowGridHeight(*v));
-  autoSizeColumns(*tripView_);
-  autoSizeColumns(*headerView_);
-  autoSizeColumns(*trailerView_);
+  fitColumnsToHeaders(*tripView_);
+  fitColumnsToHeaders(*headerView_);
+  fitColumnsToHeaders(*trailerView_);
+  {
+    // The trip grid's times take their full width from the start.
+    const int timeWidth = tripView_->fontMetrics().horizontalAdvance(QString::fromLatin1(kRecordTimeSample)) +
+                          2 * tripView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tripView_) + 4;
+    for (int c : {1, 2}) tripView_->setColumnWidth(c, std::max(tripView_->columnWidth(c), timeWidth));
+  }
+  // Where a time column is narrower than its text (dragged by the operator),
+  // the text keeps both ends: date and seconds.
+  tripView_->setTextElideMode(Qt::ElideMiddle);
+  sampleView_->setTextElideMode(Qt::ElideMiddle);
 
   // Trip grid on the left; header, trailer and samples of its selected trip on the right.
   auto* details = new QWidget(this);
@@ -66,15 +80,15 @@ GridPanel::GridPanel(QWidget* parent)
   detailLayout->addWidget(headerView_);
   detailLayout->addWidget(trailerView_);
   detailLayout->addWidget(sampleView_, 1);
-  auto* splitter = new QSplitter(Qt::Horizontal, this);
-  splitter->addWidget(tripView_);
-  splitter->addWidget(details);
-  splitter->setStretchFactor(0, 0);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({260, 640});
+  splitter_->addWidget(tripView_);
+  splitter_->addWidget(details);
+  splitter_->setStretchFactor(0, 0);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setChildrenCollapsible(false);
+  splitter_->setSizes({tripGridWidthNeeded(), 640});
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(splitter);
+  layout->addWidget(splitter_);
 
   connect(tripView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) { onTripCurrentChanged(current); });
@@ -128,6 +142,7 @@ void GridPanel::endTripGridFill() {
   }
   tripModel_->setRows(std::move(unique));
   autoSizeColumns(*tripView_);
+  fitTripGridWidth();
   filling_ = false;
   tripView_->setUpdatesEnabled(true);
 }
@@ -136,9 +151,24 @@ void GridPanel::tripsReleased(quint64 newGeneration) {
   if (newGeneration <= generation_) return;
   generation_ = newGeneration;
   std::erase_if(pendingRows_, [&](const TripRow& r) { return r.generation < generation_; });
-  const bool stale = std::any_of(tripModel_->rows().begin(), tripModel_->rows().end(),
-                                 [&](const TripRow& r) { return r.generation < generation_; });
-  if (stale) tripModel_->clear();
+  if (detailsShown_) showDetails(nullptr);
+}
+
+int GridPanel::tripGridWidthNeeded() const {
+  const int columns = tripView_->horizontalHeader()->length();
+  const int rowHeader = tripView_->verticalHeader()->isVisible() ? tripView_->verticalHeader()->width()
+                                                                 : tripView_->verticalHeader()->sizeHint().width();
+  return 2 * tripView_->frameWidth() + rowHeader + columns + tripView_->verticalScrollBar()->sizeHint().width() + 2;
+}
+
+void GridPanel::fitTripGridWidth() {
+  const int needed = tripGridWidthNeeded();
+  QList<int> sizes = splitter_->sizes();
+  if (sizes.size() != 2 || sizes[0] >= needed) return;
+  const int total = sizes[0] + sizes[1];
+  // The detail grids keep at least half the panel.
+  const int width = std::min(needed, std::max(sizes[0], total / 2));
+  splitter_->setSizes({width, total - width});
 }
 
 void GridPanel::setBatchRunning(bool running) {
@@ -162,18 +192,21 @@ void GridPanel::showTripOfRow(int row) {
 
   // The trailer grid counts a Dist_Percent of 0 as 1000 and keeps it so in the trip.
   if (trip->Dist_Percent() == 0) le::put_u16(trip->header, hdr::Dist_Percent, kDistPercentForZero);
-  auto snapshot = std::make_shared<const tstTrip>(*trip);
-
-  headerModel_->setTrip(snapshot);
-  autoSizeColumns(*headerView_);
-  trailerModel_->setTrip(snapshot);
-  autoSizeColumns(*trailerView_);
-  sampleModel_->setTrip(std::move(snapshot));
+  showDetails(std::make_shared<const tstTrip>(*trip));
   emit selectionFilled();
 }
 
-bool GridPanel::saveSamplesCsv(const QString& chosenName, QString* error) const {
-  return writeCsvFile(chosenName,
+void GridPanel::showDetails(std::shared_ptr<const tstTrip> trip) {
+  detailsShown_ = trip != nullptr;
+  headerModel_->setTrip(trip);
+  autoSizeColumns(*headerView_);
+  trailerModel_->setTrip(trip);
+  autoSizeColumns(*trailerView_);
+  sampleModel_->setTrip(std::move(trip));
+}
+
+bool GridPanel::saveSamplesCsv(const QString& fileName, QString* error) const {
+  return writeCsvFile(fileName,
                       csvBytes(*sampleModel_, sampleView_->verticalHeader(), sampleView_->horizontalHeader()), error);
 }
 

@@ -13,11 +13,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "dtg/records.h"
 #include "grids/trip_row.h"
 
+class QSplitter;
 class QTableView;
 
 namespace vorn::grids {
@@ -39,8 +41,8 @@ class GridPanel : public QWidget {
 
   void setTripSource(TripSource source);
 
-  // "Sec Data Save": the sample grid to `chosenName` + ".csv".
-  bool saveSamplesCsv(const QString& chosenName, QString* error) const;
+  // "Sec Data Save": the sample grid to `fileName` (see csvFileName()).
+  bool saveSamplesCsv(const QString& fileName, QString* error) const;
 
   QTableView* tripView() const { return tripView_; }        // AdvStringGrid1
   QTableView* headerView() const { return headerView_; }    // AdvStringGrid3
@@ -67,7 +69,10 @@ class GridPanel : public QWidget {
   // Shows the rows written, in the order of their numbers; the row count is
   // the number of rows written (the conversion's count is only a check).
   void tripGridFinish(int tripCount);
-  // The trips of older generations are gone: their rows are removed.
+  // The trips of older generations are gone. Their rows keep their texts
+  // (the trip grid shows the last conversion that ran with the panel shown)
+  // but selecting them shows nothing; the detail grids, if they showed one
+  // of those trips, are emptied, so the panel never shows two files at once.
   void tripsReleased(quint64 newGeneration);
   // While a batch runs a selection shows nothing.
   void setBatchRunning(bool running);
@@ -82,6 +87,11 @@ class GridPanel : public QWidget {
  private:
   void endTripGridFill();
   void onTripCurrentChanged(const QModelIndex& current);
+  void showDetails(std::shared_ptr<const tstTrip> trip);
+  // Gives the trip grid the width of its columns, so that the end time is
+  // never cut off at the panel's right.
+  int tripGridWidthNeeded() const;
+  void fitTripGridWidth();
 
   TripGridModel* tripModel_;
   HeaderGridModel* headerModel_;
@@ -91,6 +101,7 @@ class GridPanel : public QWidget {
   QTableView* headerView_;
   QTableView* trailerView_;
   QTableView* sampleView_;
+  QSplitter* splitter_;
 
   TripSource source_;
   QPersistentModelIndex selectedByPress_;
@@ -98,6 +109,7 @@ class GridPanel : public QWidget {
   bool filling_ = false;
   bool batchRunning_ = false;
   quint64 generation_ = 0;
+  bool detailsShown_ = false;  // the detail grids show a trip of generation_
 };
 
 }  // namespace vorn::grids

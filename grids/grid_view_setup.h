@@ -18,7 +18,13 @@ struct GridOptions {
 
 void applyGridSettings(QTableView& view, GridModel& model, const GridOptions& options);
 
-// Widens every column to its widest text, header included, and then by 2 more pixels.
+// Widens every column to its widest text, header included, and then by 2
+// more pixels. A grid without rows has nothing to measure: its columns keep
+// the widths they have.
 void autoSizeColumns(QTableView& view);
+
+// Fits every column to its header text, plus the same 2 pixels: the widths a
+// grid starts with before it has rows.
+void fitColumnsToHeaders(QTableView& view);
 
 }  // namespace vorn::grids

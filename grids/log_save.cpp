@@ -36,12 +36,12 @@ std::vector<std::string> displayedLines(const QPlainTextEdit& view) {
   return lines;
 }
 
-void saveLogLines(const std::vector<std::string>& lines, const QString& chosenName) {
-  saveCp949Lines(utf8Path((chosenName + QStringLiteral(".txt")).toStdString()), lines);
+void saveLogLines(const std::vector<std::string>& lines, const QString& fileName) {
+  saveCp949Lines(utf8Path(fileName.toStdString()), lines);
 }
 
-void saveDisplayedLines(const QPlainTextEdit& view, const QString& chosenName) {
-  saveLogLines(displayedLines(view), chosenName);
+void saveDisplayedLines(const QPlainTextEdit& view, const QString& fileName) {
+  saveLogLines(displayedLines(view), fileName);
 }
 
 }  // namespace vorn::grids

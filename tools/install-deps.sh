@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian, only when missing.
 set -euo pipefail
-packages=(cmake g++ ninja-build libgtest-dev libcli11-dev qt6-base-dev fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth locales)
+packages=(cmake g++ ninja-build libgtest-dev libcli11-dev qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth locales)
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 missing=()
 for p in "${packages[@]}"; do

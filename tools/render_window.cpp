@@ -32,6 +32,7 @@ class AnswerNo final : public Dialogs {
   std::optional<QString> chooseFolder(QWidget*, FolderDialog) override { return std::nullopt; }
   int askOutputFolderQuestion(QWidget*) override { return kNo; }
   std::optional<QString> chooseSaveName(QWidget*) override { return std::nullopt; }
+  bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
 };
 

@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "app/fake_dialogs.h"
 #include "app/synthetic_drop.h"
@@ -146,6 +147,63 @@ class CoreBatchTest : public QObject {
     waitForBatch([&] { drop({path("empty/in")}); });
     QVERIFY(QFileInfo(path("empty/" + kKs)).isDir());
     QVERIFY(filesBelow(path("empty/" + kKs)).isEmpty());  // no file read, no "결과.LOG"
+  }
+
+  // Nothing to convert is said in the caption and the on-screen log, and the
+  // caption goes back to the waiting text after 5 s.
+  void aBatchThatFindsNothingToConvertSaysSo_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("drop of a folder without recordings") << "drop empty" << "변환할 DTG 파일이 없습니다";
+    QTest::newRow("input folder without recordings") << "button empty" << "변환할 DTG 파일이 없습니다";
+    QTest::newRow("a file without trips") << "drop notrips" << "none.dtg: 기록된 운행이 없습니다";
+  }
+  void aBatchThatFindsNothingToConvertSaysSo() {
+    QFETCH(QString, source);
+    QFETCH(QString, said);
+    QDir().mkpath(path("n/empty"));
+    {
+      QFile none(path("n/none.dtg"));  // bytes without the recorder's start mark
+      QVERIFY(none.open(QIODevice::WriteOnly));
+      none.write(QByteArray(4096, '\x11'));
+    }
+    auto* timer = form_->findChild<QTimer*>(QStringLiteral("Timer1"));
+    timer->setInterval(300);
+    script_.questions.push_back(kNo);
+    if (source == "button empty") script_.folders.push_back(path("n/empty"));
+    waitForBatch([&] {
+      if (source == "button empty") button("AdvSmoothButton1")->click();
+      else drop({path(source == "drop empty" ? "n/empty" : "n/none.dtg")});
+    });
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY2(form_->statusCaptionHtml().contains(said), qPrintable(form_->statusCaptionHtml()));
+    QVERIFY(!form_->statusCaptionHtml().contains(QStringLiteral("생성 완료")));
+    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QVERIFY2(log.endsWith("] " + said), qPrintable(log));
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY(form_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
+  }
+
+  // An error that ends the batch in the middle of a file (the result folder
+  // "정상" cannot be made: a file has its name): one box in Korean with the
+  // path and the system's reason, then the window waits for the next batch.
+  void anErrorThatEndsTheBatchLeavesTheWindowUsable() {
+    generate("w/in/a.dtg", 10);
+    QDir().mkpath(path("w/" + kKs));
+    QFile blocker(path("w/" + kKs + "/정상"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    script_.questions.push_back(kNo);
+    waitForBatch([&] { drop({path("w/in")}); });
+    QCOMPARE(script_.errors.size(), 1);
+    const QString& text = script_.errors[0];
+    QVERIFY2(text.startsWith(QStringLiteral("파일을 만들 수 없습니다.\n경로: ") + path("w/" + kKs + "/정상/")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n원인: ")), qPrintable(text));
+    QCOMPARE(form_->size(), QSize(395, 221));
+    QVERIFY(form_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
+    QVERIFY(button("AdvSmoothButton1")->isEnabled());
+    QCOMPARE(form_->focusWidget(), button("AdvSmoothButton1"));
   }
 
   void buttonBatchPutsTheFilesWhereTheAnswersSay_data() {

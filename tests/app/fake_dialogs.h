@@ -2,6 +2,7 @@
 // Dialogs answered from queues that a test fills beforehand; every question
 // asked is recorded, so a test can check which dialogs a batch showed.
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -15,16 +16,20 @@ struct DialogScript {
   std::deque<std::optional<QString>> folders;  // FolderDialog1 / FolderDialog2 answers, nothing = cancel
   std::deque<int> questions;                   // results of the output-folder question
   std::deque<std::optional<QString>> saveNames;
-  QStringList asked;                           // "folder1", "folder2", "question", "save"
+  std::deque<bool> replaceAnswers;             // answers to the replacement question
+  QStringList asked;                           // "folder1", "folder2", "question", "save", "replace <file>"
   QStringList errors;
+  std::function<void()> whileErrorShown;       // runs while an error box is up
+  std::function<void(QWidget*)> asFolderDialog;  // runs in place of a folder dialog (e.g. a real modal one)
 };
 
 class FakeDialogs final : public Dialogs {
  public:
   explicit FakeDialogs(DialogScript& script) : s_(script) {}
 
-  std::optional<QString> chooseFolder(QWidget*, FolderDialog which) override {
+  std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) override {
     s_.asked << (which == FolderDialog::Input ? QStringLiteral("folder1") : QStringLiteral("folder2"));
+    if (s_.asFolderDialog) s_.asFolderDialog(parent);
     return takeName(s_.folders);
   }
   int askOutputFolderQuestion(QWidget*) override {
@@ -38,7 +43,17 @@ class FakeDialogs final : public Dialogs {
     s_.asked << QStringLiteral("save");
     return takeName(s_.saveNames);
   }
-  void showError(QWidget*, const QString& text) override { s_.errors << text; }
+  bool confirmReplace(QWidget*, const QString& fileName) override {
+    s_.asked << QStringLiteral("replace ") + fileName;
+    if (s_.replaceAnswers.empty()) return false;  // an unexpected question is answered "아니요"
+    const bool answer = s_.replaceAnswers.front();
+    s_.replaceAnswers.pop_front();
+    return answer;
+  }
+  void showError(QWidget*, const QString& text) override {
+    s_.errors << text;
+    if (s_.whileErrorShown) s_.whileErrorShown();
+  }
 
  private:
   static std::optional<QString> takeName(std::deque<std::optional<QString>>& queue) {

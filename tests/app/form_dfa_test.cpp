@@ -2,12 +2,14 @@
 // clicks and synthesised drops, with dialogs answered from a script and a
 // scripted batch on the worker.
 #include <QAbstractButton>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +18,8 @@
 
 #include "app/access_code.h"
 #include "app/form_dfa.h"
+#include "app/log_view.h"
+#include "grids/error_message.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "app/fake_dialogs.h"
@@ -479,16 +483,212 @@ class FormDfaTest : public QObject {
     QCOMPARE(batch_.plans.at(0).answer, answer);
   }
 
-  void anErrorEndsTheBatchWithItsText() {
+  void anErrorEndsTheBatchAndTheWindowWaitsForTheNext_data() {
+    QTest::addColumn<QStringList>("toggles");
+    QTest::addColumn<QSize>("readingSize");  // the size while the failing file was read
+    QTest::addColumn<QSize>("after");
+    QTest::newRow("compact") << QStringList{} << QSize(395, 266) << QSize(395, 221);
+    QTest::newRow("log") << QStringList{"log"} << QSize(395, 600) << QSize(395, 600);
+    QTest::newRow("grid") << QStringList{"grid"} << QSize(950, 770) << QSize(950, 770);
+  }
+  void anErrorEndsTheBatchAndTheWindowWaitsForTheNext() {
+    QFETCH(QStringList, toggles);
+    QFETCH(QSize, readingSize);
+    QFETCH(QSize, after);
     batch_.failOnSecondFile = true;
+    // The size and caption when the error box comes up: what the step left.
+    QSize sizeAtError;
+    QString captionAtError;
+    script_.whileErrorShown = [&] {
+      sizeAtError = form_->size();
+      captionAtError = form_->statusCaptionHtml();
+    };
+    if (!toggles.isEmpty()) openDiagnosticMode();
+    for (const QString& t : toggles) button(t == "grid" ? "AdvSmoothButton3" : "AdvSmoothButton4")->click();
     dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
-    QCOMPARE(script_.errors, QStringList{"cannot open 'in/b.dtg': Permission denied"});
+
+    // One box, in Korean, with the path and the system's reason.
+    QCOMPARE(script_.errors,
+             QStringList{vorn::grids::errorMessage(
+                 QStringLiteral("파일을 열 수 없습니다."), QStringLiteral("in/b.dtg"),
+                 QString::fromStdString(std::make_error_code(std::errc::permission_denied).message()))});
     QCOMPARE(batch_.filesDone(), 1);
+    QCOMPARE(sizeAtError, readingSize);
+    QCOMPARE(captionAtError, captionOf(StatusText::Analysing));
+    // After the box: the layout of before the batch, the waiting text, the
+    // load button enabled and focused, no bar left and no reset pending.
+    QCOMPARE(form_->size(), after);
+    QCOMPARE(form_->mask().boundingRect(), form_->rect());
+    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
     QCOMPARE(form_->progressBarCount(), 0);
-    QVERIFY(!find<QTimer>("Timer1")->isActive());  // not started again
-    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Analysing));  // what the step left
-    QCOMPARE(form_->size(), QSize(395, 266));
+    QVERIFY(!find<QTimer>("Timer1")->isActive());
     QVERIFY(button("AdvSmoothButton1")->isEnabled());
+    QCOMPARE(form_->focusWidget(), find("AdvSmoothButton1"));
+  }
+
+  void focusComesBackToTheLoadButtonAfterABatch() {
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    auto* load = button("AdvSmoothButton1");
+    auto* edit = find<QLineEdit>("Edit1");
+    QTRY_COMPARE(QApplication::focusWidget(), load);
+
+    // Space starts a batch; its folder dialog, a real modal one here, is
+    // cancelled. Space again starts the next.
+    script_.asFolderDialog = [](QWidget* parent) {
+      QDialog dialog(parent);
+      QTimer::singleShot(0, &dialog, [&dialog] {
+        QApplication::setActiveWindow(&dialog);
+        QTimer::singleShot(20, &dialog, &QDialog::reject);
+      });
+      dialog.exec();
+      QApplication::setActiveWindow(parent->window());  // as the window system does
+    };
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(finished.size(), 1);
+    QTRY_COMPARE(QApplication::focusWidget(), load);
+    script_.asFolderDialog = nullptr;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTRY_COMPARE(finished.size(), 2);
+    QCOMPARE(script_.asked, (QStringList{"folder1", "folder1"}));
+    QCOMPARE(QApplication::focusWidget(), load);
+
+    // While a drop batch runs, typed keys reach no control; the access code
+    // box stays empty and the code typed blind opens nothing.
+    batch_.hold();
+    script_.questions.push_back(kNo);
+    drop({"a.dtg"});
+    QTRY_VERIFY(batch_.waitingAtFile());
+    QVERIFY(QApplication::focusWidget() != edit);
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+    QTest::keyClicks(keys, QStringLiteral("mozgelti"));
+    QTest::keyClick(keys, Qt::Key_Return);
+    batch_.release();
+    QTRY_VERIFY(!form_->batchRunning());
+    QCOMPARE(QApplication::focusWidget(), load);
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(!form_->diagnosticModeOpen());
+
+    // Focus the operator put elsewhere stays there.
+    button("AdvSmoothButton2")->setFocus();
+    dropBatchAndWait({"a.dtg"});
+    QCOMPARE(QApplication::focusWidget(), find("AdvSmoothButton2"));
+
+    // The access-code box still takes the focus by Tab.
+    load->setFocus();
+    QTest::keyClick(load, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), edit);
+  }
+
+  void exportsAskAboutTheFileTheyWrite_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("existing");  // a file there before, or empty
+    QTest::addColumn<bool>("replace");      // the answer to the question, if asked
+    QTest::addColumn<QString>("written");   // the file written, or empty
+    QTest::newRow("csv: typed name of an existing file, yes") << "ASB_SDS" << "trip1.csv" << "trip1.csv" << true
+                                                             << "trip1.csv";
+    QTest::newRow("csv: typed name of an existing file, no") << "ASB_SDS" << "trip1.csv" << "trip1.csv" << false
+                                                            << "";
+    QTest::newRow("csv: upper-case extension kept") << "ASB_SDS" << "TRIP1.CSV" << "TRIP1.CSV" << true << "TRIP1.CSV";
+    QTest::newRow("csv: extension added, existing file asked about") << "ASB_SDS" << "trip1" << "trip1.csv" << true
+                                                                     << "trip1.csv";
+    QTest::newRow("csv: new file, no question") << "ASB_SDS" << "trip2" << "" << false << "trip2.csv";
+    QTest::newRow("log: typed name of an existing file, yes") << "AdvSmoothButton5" << "log.txt" << "log.txt" << true
+                                                             << "log.txt";
+    QTest::newRow("log: existing file, no") << "AdvSmoothButton5" << "log" << "log.txt" << false << "";
+    QTest::newRow("log: other extension gets .txt") << "AdvSmoothButton5" << "log.csv" << "log.csv" << true
+                                                   << "log.csv.txt";
+  }
+  void exportsAskAboutTheFileTheyWrite() {
+    QFETCH(QString, button);
+    QFETCH(QString, typed);
+    QFETCH(QString, existing);
+    QFETCH(bool, replace);
+    QFETCH(QString, written);
+    openDiagnosticMode();
+    this->button("AdvSmoothButton3")->click();
+    this->button("AdvSmoothButton4")->click();
+    QTemporaryDir dir;
+    const QByteArray old = "old contents";
+    if (!existing.isEmpty()) {
+      QFile f(dir.filePath(existing));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(old);
+    }
+    script_.saveNames.push_back(dir.filePath(typed));
+    script_.replaceAnswers.push_back(replace);
+    this->button(button.toLatin1().constData())->click();
+
+    QStringList asked{"save"};
+    const bool writesTheExistingFile = !existing.isEmpty() && (written.isEmpty() || written == existing);
+    if (writesTheExistingFile) asked << "replace " + dir.filePath(existing);
+    QCOMPARE(script_.asked, asked);
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QStringList files = QDir(dir.path()).entryList(QDir::Files);
+    QStringList expectedFiles;
+    if (!existing.isEmpty()) expectedFiles << existing;
+    if (!written.isEmpty() && !expectedFiles.contains(written)) expectedFiles << written;
+    files.sort();
+    expectedFiles.sort();
+    QCOMPARE(files, expectedFiles);  // never a doubled extension
+    if (!existing.isEmpty()) {
+      QFile f(dir.filePath(existing));
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QCOMPARE(f.readAll() == old, written != existing);
+    }
+  }
+
+  void theLogViewFollowsNewLinesUntilScrolledUp() {
+    openDiagnosticMode();
+    button("AdvSmoothButton4")->click();  // log layout: 600 -> 266 -> 600 for every file
+    auto* memo = find<LogView>("Memo1");
+    QScrollBar* bar = memo->verticalScrollBar();
+    auto files = [](int n) {
+      QStringList paths;
+      for (int i = 0; i < n; ++i) paths << QStringLiteral("f%1.dtg").arg(i);
+      return paths;
+    };
+    dropBatchAndWait(files(30));
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    // Scrolled up by the operator: it stays while lines arrive.
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QTRY_VERIFY(bar->value() < bar->maximum());
+    const int kept = bar->value();
+    dropBatchAndWait(files(3));
+    QTest::qWait(50);  // a late scroll to the end would come now
+    QCOMPARE(bar->value(), kept);
+    QVERIFY(!memo->followsNewLines());
+
+    // Back at the end: it follows again, through the next size steps.
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QVERIFY(memo->followsNewLines());
+    button("AdvSmoothButton3")->click();  // grid-and-log: the view is 78 high now
+    dropBatchAndWait(files(3));
+    QTRY_COMPARE(bar->value(), bar->maximum());
+    button("AdvSmoothButton3")->click();  // and back to the log layout
+    QTRY_COMPARE(bar->value(), bar->maximum());
+  }
+
+  void aSizeStepKeepsTheWindowOnTheScreen() {
+    const QRect area = form_->screen()->availableGeometry();
+    if (area.height() < 600 || area.width() < 395) QSKIP("the screen is smaller than the log layout");
+    openDiagnosticMode();
+    // Placed by the operator near the bottom of the screen.
+    form_->move(area.left() + 10, area.bottom() + 1 - 250);
+    const QPoint placed = form_->pos();
+    button("AdvSmoothButton4")->click();  // log layout, 600 high: up just enough
+    QCOMPARE(form_->size(), QSize(395, 600));
+    QCOMPARE(form_->pos(), QPoint(placed.x(), area.bottom() + 1 - 600));
+    const QPoint moved = form_->pos();
+    dropBatchAndWait({"a.dtg"});  // 266 and back to 600: it stays
+    QCOMPARE(form_->pos(), moved);
+    button("AdvSmoothButton4")->click();  // back to 223: keeps its place
+    QCOMPARE(form_->size(), QSize(395, 223));
+    QCOMPARE(form_->pos(), moved);
   }
 
   void closingDuringABatchStopsItFirst() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/batch_job.h"
+#include "dtg/error.h"
 
 namespace vorn::app {
 
@@ -43,7 +44,7 @@ class ScriptedBatch {
   BatchFunction function() {
     return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w, const Clock&) {
       run(plan, trips, logs, w);
-      return std::vector<std::string>{};
+      return BatchOutcome{};
     };
   }
 
@@ -73,7 +74,8 @@ class ScriptedBatch {
         ScopedProgress scan(w, ProgressStep::Scan, 1000);
         w.applyReadingLayout();
         for (int i = 0; i <= 1000; i += 100) scan.set(i);
-        if (failOnSecondFile && f == 1) throw std::runtime_error("cannot open 'in/b.dtg': Permission denied");
+        if (failOnSecondFile && f == 1)
+          throw IoError(IoError::Kind::OpenInput, "in/b.dtg", "cannot open", std::make_error_code(std::errc::permission_denied));
         trips.resize(tripsPerFile);
       }
       logs.screen.append("file read");

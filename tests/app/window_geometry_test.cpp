@@ -39,6 +39,35 @@ class WindowGeometryTest : public QObject {
     QCOMPARE(layoutFor(true, true), Layout::GridAndLog);
   }
 
+  void aSizeStepKeepsTheWindowOnTheScreen_data() {
+    QTest::addColumn<QRect>("before");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("expected");
+    const QRect screen1000(0, 0, 1280, 1000);
+    // Centred at the start (top 389), the grid layout would end at 1159.
+    QTest::newRow("grid layout up just enough") << QRect(442, 389, 395, 221) << QSize(950, 770) << screen1000
+                                                << QPoint(330, 230);
+    QTest::newRow("1080 screen, taskbar below") << QRect(762, 409, 395, 266) << QSize(950, 770)
+                                                << QRect(0, 0, 1920, 1040) << QPoint(762, 270);
+    QTest::newRow("fits: stays") << QRect(100, 100, 395, 221) << QSize(950, 770) << screen1000 << QPoint(100, 100);
+    QTest::newRow("shrinks: keeps its place") << QRect(330, 230, 950, 770) << QSize(950, 266) << screen1000
+                                              << QPoint(330, 230);
+    QTest::newRow("larger than the area: top-left kept in it") << QRect(100, 50, 395, 221) << QSize(950, 770)
+                                                               << QRect(0, 20, 800, 600) << QPoint(0, 20);
+    QTest::newRow("second screen, area offset") << QRect(1500, 700, 395, 221) << QSize(395, 600)
+                                                << QRect(1280, 30, 1024, 738) << QPoint(1500, 168);
+    QTest::newRow("already past the top: not pulled down") << QRect(10, -40, 395, 221) << QSize(395, 600)
+                                                           << QRect(0, 0, 1280, 500) << QPoint(10, -40);
+  }
+  void aSizeStepKeepsTheWindowOnTheScreen() {
+    QFETCH(QRect, before);
+    QFETCH(QSize, size);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, expected);
+    QCOMPARE(placeAfterResize(before, size, available), expected);
+  }
+
   void outlineIsRoundedInEveryCorner() {
     const QSize size(395, 221);
     const QRegion r = roundedOutline(size);

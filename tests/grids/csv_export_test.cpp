@@ -12,6 +12,7 @@
 
 #include "dtg/utf8_path.h"
 #include "grids/grid_panel.h"
+#include "grids/save_name.h"
 #include "support/fixture_trip.h"
 #include "support/temp_dir.h"
 
@@ -66,7 +67,7 @@ TEST_F(SampleCsvTest, HeaderRowThenOneLinePerSampleInUtf8WithBom) {
   show(test::fixtureTrip());
   const QString name = dirOf(dir) + "/운행";
   QString error;
-  ASSERT_TRUE(panel.saveSamplesCsv(name, &error)) << error.toStdString();
+  ASSERT_TRUE(panel.saveSamplesCsv(csvFileName(name), &error)) << error.toStdString();
   EXPECT_EQ(readAll(name + ".csv"), kFixtureCsv);
 }
 
@@ -81,40 +82,56 @@ TEST_F(SampleCsvTest, NumbersIgnoreALocaleWithADecimalComma) {
   show(test::fixtureTrip());
   const QString name = dirOf(dir) + "/trip";
   QString error;
-  ASSERT_TRUE(panel.saveSamplesCsv(name, &error)) << error.toStdString();
+  ASSERT_TRUE(panel.saveSamplesCsv(csvFileName(name), &error)) << error.toStdString();
   EXPECT_EQ(readAll(name + ".csv").toStdString(), kFixtureCsv.toStdString());
 }
 
-TEST_F(SampleCsvTest, SuffixAlwaysAddedAndFileReplaced) {
+TEST(SaveName, TheExtensionIsAddedOnlyWhenTheNameDoesNotEndInIt) {
+  EXPECT_EQ(csvFileName("/tmp/trip"), "/tmp/trip.csv");
+  EXPECT_EQ(csvFileName("/tmp/trip1.csv"), "/tmp/trip1.csv");
+  EXPECT_EQ(csvFileName("/tmp/TRIP1.CSV"), "/tmp/TRIP1.CSV");
+  EXPECT_EQ(csvFileName("/tmp/trip.csv.bak"), "/tmp/trip.csv.bak.csv");
+  EXPECT_EQ(csvFileName("/tmp/trip.txt"), "/tmp/trip.txt.csv");
+  EXPECT_EQ(csvFileName("/tmp/csv"), "/tmp/csv.csv");
+  EXPECT_EQ(logFileName("/tmp/log"), "/tmp/log.txt");
+  EXPECT_EQ(logFileName("/tmp/log.Txt"), "/tmp/log.Txt");
+  EXPECT_EQ(logFileName("/tmp/log.csv"), "/tmp/log.csv.txt");
+}
+
+TEST_F(SampleCsvTest, TheFileNamedIsReplaced) {
   show(test::fixtureTrip());
   const QString name = dirOf(dir) + "/trip.csv";
   {
-    QFile old(name + ".csv");
+    QFile old(name);
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(10000, 'x'));
   }
   QString error;
   ASSERT_TRUE(panel.saveSamplesCsv(name, &error));
-  EXPECT_FALSE(QFile::exists(name + ".csv.csv"));
-  EXPECT_TRUE(readAll(name + ".csv").startsWith("\xEF\xBB\xBFNo,"));
-  EXPECT_LT(readAll(name + ".csv").size(), 10000);
+  EXPECT_FALSE(QFile::exists(name + ".csv"));
+  EXPECT_TRUE(readAll(name).startsWith("\xEF\xBB\xBFNo,"));
+  EXPECT_LT(readAll(name).size(), 10000);
 }
 
 TEST_F(SampleCsvTest, TripWithoutSamplesGivesTheSingleLineNo) {
   tstTrip t = test::fixtureTrip();
   t.samples.clear();
   show(t);
-  const QString name = dirOf(dir) + "/empty";
+  const QString name = dirOf(dir) + "/empty.csv";
   QString error;
   ASSERT_TRUE(panel.saveSamplesCsv(name, &error));
-  EXPECT_EQ(readAll(name + ".csv"), QByteArray("\xEF\xBB\xBFNo\r\n"));
+  EXPECT_EQ(readAll(name), QByteArray("\xEF\xBB\xBFNo\r\n"));
 }
 
 TEST_F(SampleCsvTest, AFileThatCannotBeCreatedIsReported) {
   show(test::fixtureTrip());
   QString error;
-  EXPECT_FALSE(panel.saveSamplesCsv(dirOf(dir) + "/no/such/folder/trip", &error));
-  EXPECT_TRUE(error.contains("trip.csv")) << error.toStdString();
+  const QString file = dirOf(dir) + "/no/such/folder/trip.csv";
+  EXPECT_FALSE(panel.saveSamplesCsv(file, &error));
+  // In Korean, with the file and the system's reason.
+  EXPECT_TRUE(error.startsWith(QStringLiteral("파일을 저장할 수 없습니다.\n경로: ") + file + "\n원인: "))
+      << error.toStdString();
+  EXPECT_GT(error.section(QStringLiteral("원인: "), 1).size(), 0);
 }
 
 TEST(CsvBytes, EmptyCellsAreTwoQuotesAndMovedRowsKeepTheirPlace) {

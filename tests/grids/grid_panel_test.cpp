@@ -3,6 +3,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -146,14 +147,15 @@ TEST_F(GridPanelTest, ReleasedTripsCanNeverBeRead) {
   convertWithPanelShown();
   QSignalSpy filled(&panel, &GridPanel::selectionFilled);
 
-  // The next file starts: its release empties the trip grid at once.
+  // The next file starts: its release leaves the rows' texts but empties the
+  // detail grids, which showed nothing yet.
   panel.setBatchRunning(true);
   loadFile();
-  EXPECT_EQ(panel.tripModel()->rowCount(), 0);
+  EXPECT_EQ(panel.tripModel()->rowCount(), 3);
   // A row queued for the old trips arrives late and is dropped.
   panel.tripGridRow(tripRowFor(trips[0], 0, generation - 1));
-  EXPECT_EQ(panel.tripModel()->rowCount(), 0);
   convertWithPanelShown();
+  EXPECT_EQ(panel.tripModel()->rowCount(), 3);
   // During the batch a selection shows nothing.
   clickTripCell(0, 0);
   panel.showTripOfRow(1);
@@ -162,16 +164,71 @@ TEST_F(GridPanelTest, ReleasedTripsCanNeverBeRead) {
   clickTripCell(1, 1);
   EXPECT_EQ(filled.count(), 1);
 
+  EXPECT_EQ(cell(*panel.headerModel(), 0, 0), "14-03-25 11:00:00.00");
+
   // The trips go without the grid being rewritten (panel hidden during the
-  // next conversion): the rows are gone, and a stale row is never looked up.
+  // next conversion): the rows keep the texts of the last conversion shown,
+  // a stale row is never looked up, and the detail grids of its trip are
+  // emptied, so the panel never shows one file's rows with another's details.
   ++generation;
   trips.clear();
+  trips.resize(5);  // the next file's trips, at the same places
   panel.tripsReleased(generation);
-  EXPECT_EQ(panel.tripModel()->rowCount(), 0);
-  panel.showTripOfRow(0);
+  ASSERT_EQ(panel.tripModel()->rowCount(), 3);
+  EXPECT_EQ(cell(*panel.tripModel(), 1, 1), "14-03-25 11:00:00.00");
+  EXPECT_EQ(cell(*panel.tripModel(), 1, 2), "종료 데이터 없음");
+  EXPECT_EQ(panel.headerModel()->rowCount(), 0);
+  EXPECT_EQ(panel.trailerModel()->rowCount(), 0);
+  EXPECT_EQ(panel.sampleModel()->rowCount(), 0);
+  clickTripCell(0, 1);
+  panel.showTripOfRow(2);
   EXPECT_EQ(filled.count(), 1);
-  // The detail grids keep a copy of what they showed, never the released trip.
-  EXPECT_EQ(cell(*panel.headerModel(), 0, 0), "14-03-25 11:00:00.00");
+  EXPECT_EQ(panel.headerModel()->rowCount(), 0);
+}
+
+TEST_F(GridPanelTest, ColumnsKeepTheirWidthsWhenThereIsNothingToMeasure) {
+  loadFile();
+  convertWithPanelShown();
+  QTableView* samples = panel.sampleView();
+  const int timeWidth = samples->columnWidth(1);
+  EXPECT_GE(timeWidth, samples->fontMetrics().horizontalAdvance("15-08-12 07:41:00.00"));
+  clickTripCell(0, 0);
+  samples->setColumnWidth(3, 123);  // the operator widens a column
+  clickTripCell(1, 0);              // a trip without samples: the "No" column alone
+  ASSERT_EQ(panel.sampleModel()->columnCount(), 1);
+  clickTripCell(2, 0);              // the columns come back as they were
+  ASSERT_EQ(panel.sampleModel()->columnCount(), 12);
+  EXPECT_EQ(samples->columnWidth(1), timeWidth);
+  EXPECT_EQ(samples->columnWidth(3), 123);
+
+  // An empty trip list leaves the trip grid its "No" column; the time
+  // columns keep their widths when they return without rows to measure.
+  QTableView* tripView = panel.tripView();
+  const int endWidth = tripView->columnWidth(2);
+  EXPECT_GE(endWidth, tripView->fontMetrics().horizontalAdvance("14-03-25 10:30:00.50"));
+  panel.tripGridStart();
+  panel.tripGridFinish(0);
+  ASSERT_EQ(panel.tripModel()->columnCount(), 1);
+  panel.tripModel()->clear();
+  ASSERT_EQ(panel.tripModel()->columnCount(), 3);
+  EXPECT_EQ(tripView->columnWidth(2), endWidth);
+}
+
+TEST_F(GridPanelTest, TheTripGridShowsItsEndTimeWholeAtTheLayoutsSize) {
+  // The grid panel's size in the grid layout (950 x 770).
+  panel.resize(932, 525);
+  QCoreApplication::processEvents();
+  auto endTimeWhole = [this] {
+    QTableView* view = panel.tripView();
+    const int right = view->horizontalHeader()->sectionViewportPosition(2) + view->columnWidth(2);
+    return right <= view->viewport()->width() && view->horizontalScrollBar()->maximum() == 0;
+  };
+  EXPECT_TRUE(endTimeWhole());  // before the first conversion
+  loadFile();
+  convertWithPanelShown();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(endTimeWhole());
+  EXPECT_EQ(panel.tripView()->textElideMode(), Qt::ElideMiddle);
 }
 
 TEST_F(GridPanelTest, TheBulkUpdateIsEndedOnEveryPath) {

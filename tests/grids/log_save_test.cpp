@@ -36,7 +36,7 @@ TEST_F(LogSaveTest, DisplayedLinesInCp949WithCrLf) {
   memo.appendPlainText("[2014-03-25 14:05:09] a.dtg 파일 읽기");
   memo.appendPlainText("");
   memo.appendPlainText("[2014-03-25 14:05:10] 전체 작업 완료");
-  saveDisplayedLines(memo, name("log"));
+  saveDisplayedLines(memo, name("log.txt"));
   const std::string expected = cp949::fromUtf8("[2014-03-25 14:05:09] a.dtg 파일 읽기\r\n\r\n[2014-03-25 14:05:10] 전체 작업 완료\r\n");
   EXPECT_EQ(readAll(name("log.txt")).toStdString(), expected);
 }
@@ -55,25 +55,26 @@ TEST_F(LogSaveTest, AWrappedEntryIsWrittenAsSeveralLines) {
   EXPECT_EQ(joined, entry.toStdString());  // split where wrapped, nothing lost
   EXPECT_EQ(lines.back(), "short");
 
-  saveDisplayedLines(memo, name("wrapped"));
+  saveDisplayedLines(memo, name("wrapped.txt"));
   std::string expected;
   for (const auto& l : lines) expected += cp949::fromUtf8(l) + "\r\n";
   EXPECT_EQ(readAll(name("wrapped.txt")).toStdString(), expected);
 }
 
-TEST_F(LogSaveTest, NoLineAfterTheLastBreakAndSuffixAlwaysAdded) {
+TEST_F(LogSaveTest, NoLineAfterTheLastBreakAndTheFileNamedIsWritten) {
   memo.setPlainText("one\ntwo\n");
   EXPECT_EQ(displayedLines(memo), (std::vector<std::string>{"one", "two"}));
   saveDisplayedLines(memo, name("log.txt"));
-  EXPECT_EQ(readAll(name("log.txt.txt")), QByteArray("one\r\ntwo\r\n"));
+  EXPECT_EQ(readAll(name("log.txt")), QByteArray("one\r\ntwo\r\n"));
+  EXPECT_FALSE(QFile::exists(name("log.txt.txt")));
   memo.clear();
-  saveDisplayedLines(memo, name("empty"));
+  saveDisplayedLines(memo, name("empty.txt"));
   EXPECT_EQ(readAll(name("empty.txt")), QByteArray());
 }
 
 TEST_F(LogSaveTest, AFileThatCannotBeCreatedThrows) {
   memo.appendPlainText("line");
-  EXPECT_THROW(saveDisplayedLines(memo, name("missing/folder/log")), IoError);
+  EXPECT_THROW(saveDisplayedLines(memo, name("missing/folder/log.txt")), IoError);
 }
 
 }  // namespace
