@@ -9,8 +9,10 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dtg/utf8_path.h"
+#include "run/temp_file.h"
 
 namespace vorn {
 
@@ -27,6 +29,15 @@ inline std::map<std::string, std::string> tree(const std::filesystem::path& root
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != decltype(it){}; it.increment(ec))
     if (it->is_regular_file()) files[pathUtf8(it->path().lexically_relative(root))] = readBytes(it->path());
   return files;
+}
+
+// The names in `folder` that have the temporary files' name pattern.
+inline std::vector<std::string> tempFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (isTempFileName(pathUtf8(it->path().filename()))) names.push_back(pathUtf8(it->path().filename()));
+  return names;
 }
 
 // An empty file, with its folders.
