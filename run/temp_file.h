@@ -28,6 +28,10 @@ inline constexpr std::size_t kTempNameRandomLength = 12;
 std::string tempFileName(std::string_view targetName, std::string_view randomLetters);
 // kTempNameRandomLength fresh random letters [0-9a-z].
 std::string randomTempLetters();
+// 64 bits from the system's random source (per platform, beside
+// TempFileBeside): the name only has to be unguessable and unlikely to be
+// taken; the exclusive create catches the rest.
+std::uint64_t unpredictableBits();
 // True for a name that tempFileName() makes (any target name).
 bool isTempFileName(std::string_view name);
 

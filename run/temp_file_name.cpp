@@ -1,6 +1,6 @@
 // The name pattern of temporary files and the check on a target before it is
 // replaced; the same on every platform.
-#include <random>
+#include <cstdint>
 #include <system_error>
 
 #include "dtg/error.h"
@@ -25,12 +25,14 @@ std::string tempFileName(std::string_view targetName, std::string_view randomLet
 }
 
 std::string randomTempLetters() {
-  // The name only has to be unguessable and unlikely to be taken; the
-  // exclusive create catches the rest.
-  std::random_device device;
-  std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+  // One 64-bit draw gives all twelve letters (36^12 < 2^64).
+  static_assert(kTempNameRandomLength == 12);
+  std::uint64_t bits = unpredictableBits();
   std::string letters(kTempNameRandomLength, '0');
-  for (char& c : letters) c = kLetters[pick(device)];
+  for (char& c : letters) {
+    c = kLetters[bits % kLetters.size()];
+    bits /= kLetters.size();
+  }
   return letters;
 }
 

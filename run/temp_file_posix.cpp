@@ -6,8 +6,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
 
 #include <cerrno>
+#include <random>
 #include <system_error>
 
 #include "dtg/error.h"
@@ -24,6 +28,17 @@ std::error_code lastError() { return std::error_code(errno ? errno : EIO, std::g
 constexpr int kNameAttempts = 16;
 
 }  // namespace
+
+std::uint64_t unpredictableBits() {
+  std::uint64_t bits = 0;
+#if defined(__linux__)
+  // Asked for every KS file: getrandom(2) costs well under a microsecond,
+  // where opening a std::random_device costs tens.
+  if (::getrandom(&bits, sizeof bits, 0) == static_cast<ssize_t>(sizeof bits)) return bits;
+#endif
+  std::random_device device;
+  return (std::uint64_t{device()} << 32) ^ device();
+}
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target) : target_(target) {
   refuseNonRegularTarget(target);

@@ -8,6 +8,7 @@
 #endif
 #include <windows.h>
 
+#include <random>
 #include <system_error>
 
 #include "dtg/error.h"
@@ -27,6 +28,11 @@ HANDLE asHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 constexpr int kNameAttempts = 16;
 
 }  // namespace
+
+std::uint64_t unpredictableBits() {
+  std::random_device device;  // the system's generator (RtlGenRandom) with the Microsoft library
+  return (std::uint64_t{device()} << 32) ^ device();
+}
 
 TempFileBeside::TempFileBeside(const std::filesystem::path& target) : target_(target) {
   refuseNonRegularTarget(target);
