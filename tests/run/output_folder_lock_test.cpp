@@ -63,7 +63,10 @@ TEST(OutputFolderLock, AStopEndsTheWaitWithoutTheLock) {
 // Neither a link nor a named pipe under the lock file's name is opened
 // through; the lock is refused naming the path, and nothing hangs.
 TEST(OutputFolderLock, ALockFileThatIsNoRegularFileIsRefused) {
-  ::alarm(20);
+  struct NoHang {  // an open that blocked on the pipe would end the program
+    NoHang() { ::alarm(20); }
+    ~NoHang() { ::alarm(0); }
+  } noHang;
   for (const char* planted : {"link", "pipe", "folder"}) {
     SCOPED_TRACE(planted);
     TempDir dir;
@@ -80,7 +83,6 @@ TEST(OutputFolderLock, ALockFileThatIsNoRegularFileIsRefused) {
     }
     EXPECT_EQ(readBytes(victim), "precious");
   }
-  ::alarm(0);
 }
 
 // A killed run leaves its temporary files; the next lock holder removes
