@@ -72,6 +72,13 @@ void WindowBridge::setStatus(StatusText text) {
   post([f = &form_, text] { f->setStatus(text); });
 }
 
+void WindowBridge::waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) {
+  post([f = &form_, lines = outputFolderWaitLines(QString::fromStdString(pathUtf8(ksOutputFolder)))] {
+    f->statusLines_ = lines;
+    f->AdvSmoothExpanderPanel1->setCaptionHtml(app::statusCaptionHtml(lines));
+  });
+}
+
 WindowServices::ProgressId WindowBridge::createProgress(ProgressStep, std::int64_t maximum) {
   const ProgressId id = nextProgressId_.fetch_add(1);
   post([f = &form_, id, maximum] { f->createProgressBar(id, maximum); });

@@ -53,6 +53,7 @@ class WindowBridge final : public WindowServices {
   explicit WindowBridge(TForm_DFA& form) : form_(form) {}
 
   void setStatus(StatusText text) override;
+  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
   ProgressId createProgress(ProgressStep step, std::int64_t maximum) override;
   void setProgress(ProgressId id, std::int64_t position) override;
   void destroyProgress(ProgressId id) override;

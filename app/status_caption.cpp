@@ -23,6 +23,11 @@ QStringList statusLines(StatusText text) {
   return {};
 }
 
+QStringList outputFolderWaitLines(const QString& ksOutputFolder) {
+  return {QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다..."), ksOutputFolder,
+          QStringLiteral("잠시만 기다려 주십시요")};
+}
+
 QString statusCaptionHtml(const QStringList& lines) {
   // The rich-text engine ends the block at its last break, so a single
   // closing break gives exactly one empty line below the text.

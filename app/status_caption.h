@@ -14,6 +14,10 @@ inline constexpr const char* kCaptionFontFace = "맑은 고딕";
 
 QStringList statusLines(StatusText text);
 
+// The caption while a batch waits for another conversion into its KS output
+// folder to end.
+QStringList outputFolderWaitLines(const QString& ksOutputFolder);
+
 // One font tag around everything, every line indented by 10 pixels and
 // followed by a line break, and one more break after the last line, so that
 // an empty line keeps the text clear of the panel's bottom edge.

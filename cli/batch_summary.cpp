@@ -44,6 +44,10 @@ std::string plural(std::int64_t n, const char* one, const char* many) {
 
 }  // namespace
 
+std::string linkNote(const LinkedFolder& link) {
+  return "  " + terminalPath(link.folder) + " -> " + terminalPath(link.target) + " (a link, followed)";
+}
+
 std::string summaryText(const BatchSummary& s) {
   const ConversionTotals& t = s.totals;
   std::string out;
@@ -68,6 +72,7 @@ std::string summaryText(const BatchSummary& s) {
     for (const auto& row : rows) width = std::max(width, displayWidth(row.first));
     for (const auto& [name, what] : rows)
       out += "  " + name + std::string(width - displayWidth(name) + 2, ' ') + what + "\n";
+    for (const LinkedFolder& link : s.linkedFolders) out += linkNote(link) + "\n";
   }
 
   const std::int64_t skipped = t.skippedStartTime + t.skippedCarType + t.skippedRegistration;

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "ks/trip_converter.h"
+#include "run/output_folder_links.h"
 
 namespace vorn::cli {
 
 struct BatchSummary {
   std::filesystem::path ksOutputFolder;
+  std::vector<LinkedFolder> linkedFolders;  // links followed to where the files went
   std::int64_t filesListed = 0;
   std::int64_t filesRead = 0;
   std::int64_t bytesRead = 0;
@@ -21,6 +23,9 @@ struct BatchSummary {
   double seconds = 0;
   bool complete = true;  // false when an error or an interrupt ended the batch
 };
+
+// "  <folder> -> <target> (a link, followed)", for -v and the summary.
+std::string linkNote(const LinkedFolder& link);
 
 // The summary as text lines, paths as UTF-8 with control characters escaped.
 std::string summaryText(const BatchSummary& s);

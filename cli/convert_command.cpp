@@ -17,6 +17,7 @@
 #include "dtg/utf8_path.h"
 #include "run/activity_log.h"
 #include "run/batch.h"
+#include "run/output_folder_lock.h"
 
 namespace vorn::cli {
 
@@ -96,6 +97,12 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   TripList trips;
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, window, clock);
   runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
+  runner.setWaitForOutputFolder(options.waitForOutputFolder);
+  if (options.verbosity != Verbosity::Quiet)
+    window.setWaitListener([&window](const fs::path& folder) {
+      window.clearLine();
+      error("waiting for another conversion into " + quoted(folder) + " to finish ...");
+    });
   runner.setHooks({
       [&](std::size_t i, const fs::path&) { window.fileStarting(static_cast<std::int64_t>(i), sizes[i]); },
       [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {
@@ -112,12 +119,19 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
     // Created at once, as a drop does, so that a folder that cannot be
     // created is told before any file is read.
     ensureKsOutputFolder(summary.ksOutputFolder);
+    summary.linkedFolders = linkedOutputFolders(summary.ksOutputFolder);
+    if (options.verbosity == Verbosity::Verbose)
+      for (const LinkedFolder& link : summary.linkedFolders) std::printf("%s\n", linkNote(link).c_str());
     runner.run(files, summary.ksOutputFolder, BatchOrigin::Drop);
     if (runner.stopped()) {
       status = kExitInterrupted;
       window.clearLine();
       error("interrupted; the files converted so far stay");
     }
+  } catch (const OutputFolderBusy& e) {
+    status = kExitTempFail;
+    window.clearLine();
+    error(std::string(e.what()) + "; not waiting (--no-wait)");
   } catch (const IoError& e) {
     status = exitStatusFor(e.kind());
     window.clearLine();

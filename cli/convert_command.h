@@ -14,6 +14,7 @@ struct ConvertOptions {
   std::vector<std::filesystem::path> paths;
   std::optional<std::filesystem::path> outDir;  // the KS output folder goes inside it
   Verbosity verbosity = Verbosity::Normal;
+  bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
 };
 
 // Runs the batch; returns the exit status. Results go to stdout, errors to

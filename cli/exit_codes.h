@@ -12,6 +12,7 @@ inline constexpr int kExitNoInput = EX_NOINPUT;       // 66: an input path is mi
 inline constexpr int kExitSoftware = EX_SOFTWARE;     // 70: an internal error
 inline constexpr int kExitCantCreate = EX_CANTCREAT;  // 73: the output cannot be created
 inline constexpr int kExitIoError = EX_IOERR;         // 74: a read or a write failed
+inline constexpr int kExitTempFail = EX_TEMPFAIL;     // 75: the KS output folder is busy (--no-wait)
 inline constexpr int kExitInterrupted = 130;          // stopped by Ctrl-C (128 + SIGINT)
 
 inline int exitStatusFor(IoError::Kind kind) {
@@ -33,6 +34,7 @@ inline constexpr const char* kExitStatusHelp =
     "  70   internal error\n"
     "  73   the KS output folder, a result folder or a file in it cannot be created\n"
     "  74   a read or a write failed (also: a folder could not be searched)\n"
+    "  75   with --no-wait: another conversion is writing into the same KS output folder\n"
     "  130  interrupted (Ctrl-C); the files already converted stay\n";
 
 }  // namespace vorn::cli

@@ -37,11 +37,13 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> paths;
   std::string outDir;
-  bool verbose = false, quiet = false;
+  bool verbose = false, quiet = false, noWait = false;
   app.add_option("PATH", paths, "DTG files and folders to convert, in this order")->required();
   app.add_option("--out", outDir, "put the KS output folder \"국토부파일\" into DIR")->option_text("DIR");
   auto* v = app.add_flag("-v,--verbose", verbose, "print the log lines of the batch as it goes");
   app.add_flag("-q,--quiet", quiet, "print only errors")->excludes(v);
+  app.add_flag("--no-wait", noWait,
+               "exit with 75 at once, instead of waiting, while another conversion writes into the KS output folder");
 
   try {
     app.parse(argc, argv);
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
   for (const std::string& p : paths) options.paths.emplace_back(p);
   if (!outDir.empty()) options.outDir = outDir;
   options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
+  options.waitForOutputFolder = !noWait;
 
   // The trips of each file are freed before the next file's are read; keeping
   // that memory for reuse instead of handing it back to the system spares a

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "run/window_services.h"
@@ -33,11 +35,19 @@ class TerminalWindow : public WindowServices {
   void destroyProgress(ProgressId id) override;
   void processEvents() override;
   bool stopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override {
+    if (waitListener_) waitListener_(ksOutputFolder);
+  }
+  // Told when the batch waits for another conversion into its KS output folder.
+  void setWaitListener(std::function<void(const std::filesystem::path&)> listener) {
+    waitListener_ = std::move(listener);
+  }
 
  private:
   void draw(bool force);
 
   std::FILE* out_;
+  std::function<void(const std::filesystem::path&)> waitListener_;
   const std::atomic<bool>& stop_;
   ProgressId scanId_ = 0, conversionId_ = 0, nextId_ = 1;
   std::int64_t filesTotal_ = 0, bytesTotal_ = 0;

@@ -124,10 +124,16 @@ class BatchRunner {
   //
   // When the window asks to stop, the batch ends after the file (or trip)
   // in hand; stopped() then tells, and the timer is not started.
+  //
+  // A batch with files holds the KS output folder's lock for its whole run
+  // (output_folder_lock.h): while another batch holds it, this one tells the
+  // window and waits (a stop ends the wait), or throws OutputFolderBusy when
+  // told not to wait.
   void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
            BatchOrigin origin = BatchOrigin::Button);
 
   void setHooks(BatchHooks hooks) { hooks_ = std::move(hooks); }
+  void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
 
   // Reads the next file on a second thread while the current one is
   // converted, for a front end without a window (the command line): the KS
@@ -170,6 +176,7 @@ class BatchRunner {
   bool stopped_ = false;
   bool readAhead_ = false;
   std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;
+  bool waitForOutputFolder_ = true;
 };
 
 }  // namespace vorn

@@ -2,6 +2,7 @@
 // the trip converter as the reader's conversion step.
 #include "dtg/dtg_reader.h"
 #include "run/batch.h"
+#include "run/output_folder_lock.h"
 
 namespace vorn {
 
@@ -32,6 +33,21 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   converter_.emplace(logs_, window_, clock_, batchConverterOptions());
   filesDone_ = 0;
   stopped_ = false;
+
+  std::optional<OutputFolderLock> lock;
+  if (!files.empty()) {
+    ensureKsOutputFolder(ksOutputFolder);
+    lock = OutputFolderLock::take(ksOutputFolder, {waitForOutputFolder_,
+                                                   [&] {
+                                                     window_.stopStatusTimer();  // keeps the wait shown
+                                                     window_.waitingForOutputFolder(ksOutputFolder);
+                                                   },
+                                                   [&] { return window_.stopRequested(); }});
+    if (!lock) {
+      stopped_ = true;
+      return;
+    }
+  }
 
   ScopedProgress progress(window_, ProgressStep::Batch, static_cast<std::int64_t>(files.size()));
   if (origin == BatchOrigin::Drop) window_.processEvents();

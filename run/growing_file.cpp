@@ -22,10 +22,15 @@ std::error_code lastError() { return std::error_code(errno ? errno : EIO, std::g
 // Appends the new end of `bytes` to the file `previous` left, if it is still
 // there as it was left; false when it is not (nothing was written then).
 bool appendNewBytes(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+  // The name may have been swapped meanwhile by anyone who can write the
+  // folder: a link is not followed (O_NOFOLLOW), a named pipe does not block
+  // the open (O_NONBLOCK), and whatever opened is written only when it is
+  // the very regular file the last write left. Anything else is replaced
+  // whole, through a new temporary file.
+  const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_dev) != previous.device ||
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_dev) != previous.device ||
       static_cast<std::uint64_t>(st.st_ino) != previous.inode || static_cast<std::uint64_t>(st.st_size) != previous.size) {
     ::close(fd);
     return false;
@@ -48,14 +53,13 @@ bool appendNewBytes(const std::filesystem::path& target, std::string_view bytes,
   return true;
 }
 
-GrowingFile identify(const std::filesystem::path& target, std::uint64_t size) {
+GrowingFile identify(const std::filesystem::path& target, std::uint64_t size, const FileIdentity& identity) {
   GrowingFile written;
-  struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) return written;
+  if (!identity.known) return written;
   written.path = target;
   written.size = size;
-  written.device = static_cast<std::uint64_t>(st.st_dev);
-  written.inode = static_cast<std::uint64_t>(st.st_ino);
+  written.device = identity.device;
+  written.inode = identity.inode;
   written.known = true;
   return written;
 }
@@ -72,8 +76,9 @@ GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_vi
     written.size = bytes.size();
     return written;
   }
-  replaceFile(target, {bytes});
-  return identify(target, bytes.size());
+  // The identity is the temporary file's, taken before its rename: a file
+  // put under the name after the rename is never mistaken for it.
+  return identify(target, bytes.size(), replaceFileKnowingIt(target, {bytes}));
 #else
   // Without a file identity to check, every write replaces the file whole.
   (void)previous;

@@ -21,8 +21,10 @@ struct GrowingFile {
 // same target whose bytes are the start of `bytes`, and the file is still the
 // one it left (same file, same size), only the rest is appended; an append
 // that fails cuts the file back to what it was. Otherwise the file is
-// replaced whole (replaceFile). Throws IoError naming the target and the
-// system's reason; the file then holds what it held before.
+// replaced whole (replaceFile). The name is never opened through a link,
+// and anything under it but that very regular file (someone swapped in a
+// link, a pipe or another file) is not written into. Throws IoError naming
+// the target and the system's reason; the file then holds what it held before.
 GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous);
 
 }  // namespace vorn

@@ -4,6 +4,7 @@
 // where pending window events may run. The window and the command-line front
 // end implement it; the core never sees either.
 #include <cstdint>
+#include <filesystem>
 
 #include "dtg/records.h"
 
@@ -21,6 +22,9 @@ class WindowServices {
   virtual ~WindowServices() = default;
 
   virtual void setStatus(StatusText) {}
+  // Another batch writes into the KS output folder; this one waits for it to
+  // end before its first file.
+  virtual void waitingForOutputFolder(const std::filesystem::path& /*ksOutputFolder*/) {}
 
   // Step progress bars: created at the start of a step, moved by it, and
   // destroyed when it ends, also when an error ends it (see ScopedProgress).

@@ -18,6 +18,7 @@
 #include "app/synthetic_drop.h"
 #include "app/form_dfa.h"
 #include "dtg/utf8_path.h"
+#include "run/output_folder_lock.h"
 #include "grids/grid_panel.h"
 #include "grids/detail_grid_models.h"
 #include "grids/trip_grid_model.h"
@@ -278,6 +279,27 @@ class CoreBatchTest : public QObject {
     script_.saveNames.push_back(std::nullopt);  // cancelled: nothing written
     button("ASB_SDS")->click();
     QCOMPARE(filesBelow(path("export")), (QStringList{"log.txt", "trip.csv"}));
+  }
+
+  // Another conversion holds the KS output folder: the caption tells the
+  // wait and nothing is written until the folder is free.
+  void aDropWaitsForAnotherConversionIntoItsFolder() {
+    generate("w/in/a.dtg", 3);
+    const QString ks = path("w/" + kKs);
+    QDir().mkpath(ks);
+    auto other = vorn::OutputFolderLock::take(vorn::utf8Path(ks.toStdString()), {false, nullptr, nullptr});
+    QVERIFY(other);
+    script_.questions.push_back(kNo);
+    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    drop({path("w/in")});
+    QTRY_VERIFY(form_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다")));
+    QVERIFY(filesBelow(ks).isEmpty());
+    QVERIFY(finished.isEmpty());
+    other.reset();
+    QVERIFY(finished.wait(60000));
+    QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
+    QVERIFY(filesBelow(ks).contains(QStringLiteral("결과.LOG")));
+    QVERIFY(!form_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업")));
   }
 
   void closingDuringABatchEndsItAndKeepsTheResultLog() {

@@ -61,6 +61,18 @@ class StatusCaptionTest : public QObject {
     doc.setHtml(statusCaptionHtml({QStringLiteral("a <b> & c")}));
     QCOMPARE(doc.toPlainText(), QStringLiteral("a <b> & c\n"));
   }
+
+  // While another conversion holds the KS output folder: what happens, the
+  // folder (escaped like any text), and the usual request to wait.
+  void outputFolderWaitNamesTheFolder() {
+    const QString folder = QStringLiteral("/data/a&b/국토부파일/");
+    const QStringList lines = outputFolderWaitLines(folder);
+    QCOMPARE(lines, (QStringList{QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다..."), folder,
+                                 QStringLiteral("잠시만 기다려 주십시요")}));
+    QTextDocument doc;
+    doc.setHtml(statusCaptionHtml(lines));
+    QCOMPARE(doc.toPlainText(), lines.join(QChar('\n')) + QChar('\n'));
+  }
 };
 
 QTEST_MAIN(StatusCaptionTest)

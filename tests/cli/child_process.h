@@ -34,8 +34,10 @@ inline std::string readWhole(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline ChildResult runChild(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
+// Starts the program in `cwd`, its output into files there (one child per
+// folder at a time); finishChild() waits for it.
+inline pid_t startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                        const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
   const std::filesystem::path outFile = cwd / ".child-out", errFile = cwd / ".child-err";
   std::vector<std::string> argStore{program.string()};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -60,6 +62,14 @@ inline ChildResult runChild(const std::filesystem::path& program, const std::vec
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  return pid;
+}
+
+// What the child started in `cwd` wrote to stderr so far.
+inline std::string childErrorsSoFar(const std::filesystem::path& cwd) { return readWhole(cwd / ".child-err"); }
+
+inline ChildResult finishChild(pid_t pid, const std::filesystem::path& cwd) {
+  const std::filesystem::path outFile = cwd / ".child-out", errFile = cwd / ".child-err";
   ChildResult result;
   int wstatus = 0;
   rusage usage{};
@@ -72,6 +82,11 @@ inline ChildResult runChild(const std::filesystem::path& program, const std::vec
   std::filesystem::remove(outFile);
   std::filesystem::remove(errFile);
   return result;
+}
+
+inline ChildResult runChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
+  return finishChild(startChild(program, args, cwd, limits), cwd);
 }
 
 }  // namespace vorn::test

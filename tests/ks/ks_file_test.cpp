@@ -82,7 +82,7 @@ TEST(KsFileWriting, TargetThatIsAFolderFailsWithPathAndReasonAndLeavesNothing) {
     EXPECT_NE(std::string(e.what()).find("x.txt"), std::string::npos);
   }
   EXPECT_TRUE(fs::is_directory(tmp.path() / "x.txt"));
-  EXPECT_FALSE(fs::exists(tmp.path() / "x.txt.tmp"));
+  EXPECT_TRUE(tempFilesIn(tmp.path()).empty());
 }
 
 TEST(KsFileWriting, FolderBlockedByAFileFailsAtFileCreation) {
@@ -117,7 +117,7 @@ TEST(KsFileWriting, FailedWriteKeepsTheOldFileAndLeavesNoPartialFile) {
 
   EXPECT_TRUE(threw);
   EXPECT_EQ(readBytes(tmp.path() / "a.txt"), "old\r\n");
-  EXPECT_FALSE(fs::exists(tmp.path() / "a.txt.tmp"));
+  EXPECT_TRUE(tempFilesIn(tmp.path()).empty());
 }
 #endif
 

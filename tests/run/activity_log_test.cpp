@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/resource.h>
 
 #include "dtg/cp949.h"
 #include "dtg/error.h"
@@ -57,9 +60,18 @@ TEST(ResultLog, AFailedSaveLeavesThePreviousFileWhole) {
   log.save(dir.path());
   const std::string previous = readBytes(dir.path() / "결과.LOG");
 
-  std::filesystem::create_directory(dir.path() / "결과.LOG.tmp");  // the new file cannot be written
+  // The new file cannot be written whole: the file-size limit stops it, as
+  // a full disk would.
   log.append("second");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = previous.size();
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   EXPECT_THROW(log.save(dir.path()), IoError);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(readBytes(dir.path() / "결과.LOG"), previous);
   EXPECT_EQ(log.lines().size(), 1u);
 }

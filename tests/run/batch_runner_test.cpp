@@ -2,17 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
+#include "run/output_folder_lock.h"
 #include "support/files.h"
 #include "support/dtg_bytes.h"
 #include "support/recording_window.h"
@@ -173,6 +176,50 @@ TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
   EXPECT_EQ(stoppable.filesDone(), 1u);
   EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
   EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), "timer-start"), 0);
+}
+
+// Another batch holds the KS output folder: this one tells the window it
+// waits, writes nothing meanwhile, and runs once the folder is free; told
+// not to wait it refuses at once, and a stop ends the wait.
+TEST_F(BatchRunnerTest, ABatchWaitsForTheOutputFolderThatAnotherHolds) {
+  struct WaitingWindow : RecordingWindow {
+    std::atomic<int> waits{0};
+    std::atomic<bool> stop{false};
+    void waitingForOutputFolder(const fs::path& folder) override {
+      calls.push_back("waiting " + pathUtf8(folder));
+      ++waits;
+    }
+    bool stopRequested() const override { return stop; }
+  } waiting;
+  BatchRunner waiter(trips, ActivityLogs{resultLog, screenLog}, waiting, clock);
+  DtgBytes clean;
+  normalTrip(clean, 25, 9);
+  const fs::path a = write("a.dtg", clean);
+  fs::create_directories(ks);
+  auto other = OutputFolderLock::take(ks, {false, nullptr, nullptr});
+
+  waiter.setWaitForOutputFolder(false);
+  EXPECT_THROW(waiter.run({a}, ks), OutputFolderBusy);
+  EXPECT_TRUE(tree(ks).empty());
+  EXPECT_EQ(waiting.waits, 0);
+
+  waiter.setWaitForOutputFolder(true);
+  std::thread batch([&] { waiter.run({a}, ks); });
+  while (waiting.waits == 0) std::this_thread::yield();
+  EXPECT_TRUE(tree(ks).empty());
+  other.reset();
+  batch.join();
+  EXPECT_EQ(waiting.calls.at(0), "timer-stop");  // the wait stays shown
+  EXPECT_EQ(waiting.calls.at(1), "waiting " + pathUtf8(ks));
+  EXPECT_EQ(waiter.filesDone(), 1u);
+  EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
+
+  other = OutputFolderLock::take(ks, {false, nullptr, nullptr});
+  waiting.stop = true;
+  waiter.run({a, a}, ks);
+  EXPECT_TRUE(waiter.stopped());
+  EXPECT_EQ(waiter.filesDone(), 0u);
+  EXPECT_EQ(waiting.waits, 2);
 }
 
 TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "dtg/error.h"
 #include "support/files.h"
@@ -29,12 +30,17 @@ TEST(GrowingFile, LaterWritesAppendWhatIsNew) {
   EXPECT_EQ(readBytes(log), bytes);
   ASSERT_TRUE(written.known);
 
-  std::filesystem::create_directory(dir.path() / "log.tmp");  // no replacing from here on
+  const auto inode = [](const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  const ino_t first = inode(log);
   for (const char* line : {"second\r\n", "", "third\r\n"}) {
     bytes += line;
     written = writeGrowingFile(log, bytes, written);
     EXPECT_EQ(readBytes(log), bytes);
     EXPECT_EQ(written.size, bytes.size());
+    EXPECT_EQ(inode(log), first);  // the same file, not one renamed over it
   }
 }
 

@@ -9,8 +9,11 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "dtg/utf8_path.h"
+#include "run/output_folder_lock.h"
+#include "run/temp_file.h"
 
 namespace vorn {
 
@@ -20,13 +23,24 @@ inline std::string readBytes(const std::filesystem::path& p) {
 }
 
 // Every regular file below `root` with its bytes, keyed by relative UTF-8
-// path; an unreadable or missing root gives what could be listed.
+// path; an unreadable or missing root gives what could be listed. The empty
+// lock file that every batch leaves in its KS output folder is left out.
 inline std::map<std::string, std::string> tree(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != decltype(it){}; it.increment(ec))
-    if (it->is_regular_file()) files[pathUtf8(it->path().lexically_relative(root))] = readBytes(it->path());
+    if (it->is_regular_file() && it->path().filename() != utf8Path(kOutputFolderLockName))
+      files[pathUtf8(it->path().lexically_relative(root))] = readBytes(it->path());
   return files;
+}
+
+// The names in `folder` that have the temporary files' name pattern.
+inline std::vector<std::string> tempFilesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (isTempFileName(pathUtf8(it->path().filename()))) names.push_back(pathUtf8(it->path().filename()));
+  return names;
 }
 
 // An empty file, with its folders.

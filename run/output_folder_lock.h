@@ -1,0 +1,64 @@
+#pragma once
+// One batch at a time in a KS output folder. Two runs into the same
+// "국토부파일" at once (two command-line runs, or the window and a run)
+// would otherwise write the same KS names and "결과.LOG" over each other.
+//
+// The lock is the file kOutputFolderLockName inside the KS output folder,
+// locked exclusively for the whole batch. It is created empty and never
+// removed: removing it while another run waits on it would let a third run
+// lock a new file of the same name, and two runs would hold "the" lock.
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "run/lock_file.h"
+
+namespace vorn {
+
+inline constexpr std::string_view kOutputFolderLockName = ".vorn.lock";
+
+// Another batch holds the folder, and this one was told not to wait.
+class OutputFolderBusy : public std::runtime_error {
+ public:
+  explicit OutputFolderBusy(std::filesystem::path folder);
+  const std::filesystem::path& folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+class OutputFolderLock {
+ public:
+  struct Waiting {
+    bool wait = true;                      // false: throw OutputFolderBusy instead of waiting
+    std::function<void()> started;         // called once when the wait begins
+    std::function<bool()> stopRequested;   // checked while waiting; true ends the wait
+  };
+  static constexpr std::chrono::milliseconds kRetryInterval{100};
+
+  // Locks `ksOutputFolder` (which must exist) and then removes the leftover
+  // temporary files of a killed run (removeLeftoverTempFiles). Nothing when
+  // the wait was stopped. Throws OutputFolderBusy (see Waiting), or IoError
+  // naming the lock file when it cannot be opened or locked.
+  static std::optional<OutputFolderLock> take(const std::filesystem::path& ksOutputFolder, const Waiting& waiting);
+
+  OutputFolderLock(OutputFolderLock&&) = default;
+  OutputFolderLock& operator=(OutputFolderLock&&) = default;
+
+ private:
+  explicit OutputFolderLock(std::unique_ptr<LockFile> file) : file_(std::move(file)) {}
+  std::unique_ptr<LockFile> file_;
+};
+
+// Removes the temporary files (temp_file.h's name pattern) that a killed run
+// left in the KS output folder and in its result folders; result folders that
+// are links are left alone, since another folder's batch may be writing
+// there. Only while the folder's lock is held. Returns the files removed.
+std::vector<std::filesystem::path> removeLeftoverTempFiles(const std::filesystem::path& ksOutputFolder);
+
+}  // namespace vorn

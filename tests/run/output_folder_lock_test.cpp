@@ -1,0 +1,119 @@
+#include "run/output_folder_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "dtg/error.h"
+#include "dtg/utf8_path.h"
+#include "run/temp_file.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+
+namespace vorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+const OutputFolderLock::Waiting kNoWait{false, nullptr, nullptr};
+
+TEST(OutputFolderLock, ASecondTakerIsRefusedOrWaitsUntilTheFirstLetsGo) {
+  TempDir dir;
+  auto first = OutputFolderLock::take(dir.path(), kNoWait);
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / ".vorn.lock"));
+
+  try {
+    OutputFolderLock::take(dir.path(), kNoWait);
+    ADD_FAILURE() << "a second lock was given";
+  } catch (const OutputFolderBusy& e) {
+    EXPECT_EQ(e.folder(), dir.path());
+  }
+
+  std::atomic<int> waitsStarted{0};
+  std::atomic<bool> taken{false};
+  std::thread second([&] {
+    auto lock = OutputFolderLock::take(dir.path(), {true, [&] { ++waitsStarted; }, nullptr});
+    taken = lock.has_value();
+  });
+  while (waitsStarted == 0) std::this_thread::yield();
+  EXPECT_FALSE(taken);
+  first.reset();  // lets go
+  second.join();
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(waitsStarted, 1);
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / ".vorn.lock"));  // never removed
+}
+
+TEST(OutputFolderLock, AStopEndsTheWaitWithoutTheLock) {
+  TempDir dir;
+  auto held = OutputFolderLock::take(dir.path(), kNoWait);
+  std::atomic<bool> stop{false};
+  const auto lock = OutputFolderLock::take(dir.path(), {true, [&] { stop = true; }, [&] { return stop.load(); }});
+  EXPECT_FALSE(lock);
+}
+
+// Neither a link nor a named pipe under the lock file's name is opened
+// through; the lock is refused naming the path, and nothing hangs.
+TEST(OutputFolderLock, ALockFileThatIsNoRegularFileIsRefused) {
+  struct NoHang {  // an open that blocked on the pipe would end the program
+    NoHang() { ::alarm(20); }
+    ~NoHang() { ::alarm(0); }
+  } noHang;
+  for (const char* planted : {"link", "pipe", "folder"}) {
+    SCOPED_TRACE(planted);
+    TempDir dir;
+    const fs::path lockFile = dir.path() / ".vorn.lock", victim = dir.path() / "victim";
+    std::ofstream(victim) << "precious";
+    if (std::string(planted) == "link") fs::create_symlink(victim, lockFile);
+    else if (std::string(planted) == "pipe") ASSERT_EQ(::mkfifo(lockFile.c_str(), 0666), 0);
+    else fs::create_directory(lockFile);
+    try {
+      OutputFolderLock::take(dir.path(), kNoWait);
+      ADD_FAILURE() << "locked";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.path(), lockFile);
+    }
+    EXPECT_EQ(readBytes(victim), "precious");
+  }
+}
+
+// A killed run leaves its temporary files; the next lock holder removes
+// those of the name pattern, in the folder and its result folders, and
+// nothing else. A result folder that is a link may be another folder's:
+// it is left alone.
+TEST(OutputFolderLock, LeftoverTemporaryFilesAreRemovedOnceLocked) {
+  TempDir dir;
+  const fs::path ks = dir.path() / utf8Path("국토부파일");
+  const fs::path normal = ks / utf8Path("정상"), shortOnes = ks / "Error" / utf8Path("이상_10분미만");
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(normal);
+  fs::create_directories(shortOnes);
+  fs::create_directories(elsewhere);
+  fs::create_directory_symlink(elsewhere, ks / "Error" / utf8Path("이상_속도없음"));
+
+  const std::string leftover = tempFileName("a.txt", "0123456789ab");
+  const std::string log = tempFileName("결과.LOG", "zzzzzzzzzzzz");
+  for (const fs::path& f : {ks / utf8Path(log), normal / utf8Path(leftover), shortOnes / utf8Path(leftover),
+                            elsewhere / utf8Path(leftover), ks / "keep.txt", ks / "a.txt.tmp", normal / ".a.txt.vorn-tmp"})
+    touch(f);
+  fs::create_directory(normal / utf8Path(tempFileName("folder", "0123456789ab")));
+  fs::create_symlink(dir.path() / "victim", ks / utf8Path(tempFileName("link", "0123456789ab")));
+
+  const auto lock = OutputFolderLock::take(ks, kNoWait);
+  EXPECT_TRUE(tempFilesIn(ks).empty());
+  EXPECT_TRUE(tempFilesIn(shortOnes).empty());
+  EXPECT_EQ(tempFilesIn(normal).size(), 1u);  // the folder of that name stays
+  EXPECT_EQ(tempFilesIn(elsewhere).size(), 1u);
+  for (const fs::path& f : {ks / "keep.txt", ks / "a.txt.tmp", normal / ".a.txt.vorn-tmp"}) EXPECT_TRUE(fs::exists(f)) << f;
+}
+
+}  // namespace
+}  // namespace vorn
