@@ -25,23 +25,31 @@ void releaseTrips(TripList& trips, WindowServices& window) {
   TripList().swap(trips);
 }
 
-void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
-                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert) {
+FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                            TripList& trips, WindowServices& window, ScreenLog& screenLog,
+                            const ConversionStep& convert) {
   window.stopStatusTimer();
   releaseTrips(trips, window);
   window.setStatus(StatusText::Analysing);
   screenLog.append(pathUtf8(file) + "파일 읽는중...");
 
   BufferedInput in(file);  // stays open until the conversion step has returned
-  syncOnFirstHeader(in);
-  const bool anythingToScan = hasWordAhead(in);
+  FileReadOutcome outcome;
+  StopCheck syncStop(window);
+  syncOnFirstHeader(in, syncStop);
+  outcome.stopped = syncStop.stopped();
+  const bool anythingToScan = !outcome.stopped && hasWordAhead(in);
   {
     ScanProgressBar progress(window, in.size());
     window.applyReadingLayout();
     window.processEvents();
-    if (anythingToScan) scanRecords(in, trips, progress);
+    if (anythingToScan) outcome.stopped = !scanRecords(in, trips, progress);
   }
+  outcome.changedWhileRead = in.changedSinceOpened();
+  // Also after a stop: the conversion step then writes what the stop leaves
+  // to write (the trip converter converts no trip, but saves the result log).
   convert(trips, ksOutputFolder);
+  return outcome;
 }
 
 }  // namespace vorn

@@ -17,10 +17,22 @@ using ConversionStep = std::function<void(TripList& trips, const std::filesystem
 // release height) and leaves the list empty.
 void releaseTrips(TripList& trips, WindowServices& window);
 
+// How the read of one file went.
+struct FileReadOutcome {
+  // The window asked to stop before the end of the data: the trips read
+  // whole until then were handed on, the trip in hand was dropped.
+  bool stopped = false;
+  // The file's size or modification time changed while it was read: the
+  // trips are those of the bytes as they were read.
+  bool changedWhileRead = false;
+};
+
 // Releases the previous trips, reads `file` into `trips` and runs `convert`
-// on them. Throws IoError (path and reason) when the file cannot be opened;
-// errors of the conversion step pass through. Damaged data never throws.
-void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
+// on them. Throws IoError (OpenInput, path and reason) when the file cannot
+// be opened; errors of the conversion step pass through. Damaged data never
+// throws. The sync search and the scan look at the window's stop request at
+// least once per 64 KiB of input.
+FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
                  WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert);
 
 }  // namespace vorn

@@ -85,6 +85,13 @@ void wordsRead(ScanProgressBar& progress, std::int64_t first, std::int64_t last,
   progress.wordsRead(first, last, static_cast<std::int64_t>(step));
 }
 
+// Only the progress bar of a window knows of stop requests.
+template <class Listener>
+bool stopRequested(const Listener&) {
+  return false;
+}
+bool stopRequested(const ScanProgressBar& progress) { return progress.stopRequested(); }
+
 // Takes the samples of the open trip that lie whole in the buffer, word by
 // word exactly as the general loop would, and stops before anything else
 // (a marker, or a record the buffer holds only part of). Leaves the last
@@ -133,9 +140,15 @@ void ScanProgressBar::wordsRead(std::int64_t first, std::int64_t last, std::int6
     if (shown == boundary) window_.processEvents();
   }
   if (shown != last) bar_.set(last);
+  stop_(last);
 }
 
 bool syncOnFirstHeader(BufferedInput& in) {
+  StopCheck never;
+  return syncOnFirstHeader(in, never);
+}
+
+bool syncOnFirstHeader(BufferedInput& in, StopCheck& stop) {
   int run = 0;
   for (int b = in.readByte(); b >= 0; b = in.readByte()) {
     run = b == 0xDD ? run + 1 : 0;
@@ -143,6 +156,7 @@ bool syncOnFirstHeader(BufferedInput& in) {
       in.skip(-4);
       return true;
     }
+    if (stop(in.position())) return false;
   }
   return false;
 }
@@ -159,19 +173,20 @@ namespace {
 // Every way of following the scan (none, a callback, a progress bar) gets
 // its own copy of the loop, so the per-word call is direct.
 template <class Listener>
-void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
+bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
   const std::int64_t size = in.size();
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
   std::optional<tstTrip> open;
   for (;;) {
     if (open) takeBufferedSamples(in, *open, word, onWordRead);
+    if (stopRequested(onWordRead)) return false;  // the open trip is dropped
     const std::size_t n = in.read(word);
     const std::int64_t pos = in.position();
     onWordRead(pos);
     if (n == 0) {  // physical end of the file: the open trip is kept
       if (open) closeTrip(open, trips);
-      return;
+      return true;
     }
     switch (le::u32(word, 0)) {
       case kTrailerMarker:
@@ -191,7 +206,7 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
         in.peekAhead();  // so that the trip's samples are in the buffer as one run
         break;
       case kEndOfDataMarker:  // nothing after it is read; the open trip is dropped
-        return;
+        return true;
       case kFillerMarker:
         if (pos + static_cast<std::int64_t>(kSampleSize) < size) in.seek(pos + static_cast<std::int64_t>(kSampleSize));
         break;
@@ -210,17 +225,14 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead) {
 
 }  // namespace
 
-void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
-  if (onWordRead) {
-    scanRecordsWith(in, trips, onWordRead);
-  } else {
-    auto none = [](std::int64_t) {};
-    scanRecordsWith(in, trips, none);
-  }
+bool scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
+  if (onWordRead) return scanRecordsWith(in, trips, onWordRead);
+  auto none = [](std::int64_t) {};
+  return scanRecordsWith(in, trips, none);
 }
 
-void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress) {
-  scanRecordsWith(in, trips, progress);
+bool scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress) {
+  return scanRecordsWith(in, trips, progress);
 }
 
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
