@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "dtg/dtg_reader.h"
+#include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "ks/records_ahead.h"
 #include "ks/trip_records.h"
@@ -18,8 +19,16 @@ namespace vorn {
 
 namespace {
 
-// The reader's window on the second thread: it shows nothing.
-class NoWindow final : public WindowServices {};
+// The reader's window on the second thread: it shows nothing, but passes
+// on the batch window's stop request, so that a stop ends a read ahead too.
+class NoWindow final : public WindowServices {
+ public:
+  explicit NoWindow(const WindowServices& batchWindow) : batchWindow_(batchWindow) {}
+  bool stopRequested() const override { return batchWindow_.stopRequested(); }
+
+ private:
+  const WindowServices& batchWindow_;
+};
 
 std::int64_t sizeOf(const std::filesystem::path& file) {
   std::error_code ec;
@@ -33,21 +42,24 @@ std::int64_t sizeOf(const std::filesystem::path& file) {
 struct FileRead {
   TripList trips;
   std::optional<ks::FormattedFile> formatted;
+  FileReadOutcome outcome;
 };
 
 // Reads one file into a trip list of its own, on the worker where there is
 // one; an error (the file cannot be opened) waits in the future until the
 // batch reaches that file.
 std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
-                                const std::filesystem::path& ksOutputFolder, const Clock& clock) {
+                                const std::filesystem::path& ksOutputFolder, const Clock& clock,
+                                const WindowServices& batchWindow) {
   const int currentYear = clock.now().year;
-  auto read = [file, ksOutputFolder, &clock, currentYear] {
-    NoWindow window;
+  auto read = [file, ksOutputFolder, &clock, currentYear, &batchWindow] {
+    NoWindow window(batchWindow);
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
     FileRead result;
-    readDtgFile(file, ksOutputFolder, result.trips, window, screenLog, [](TripList&, const std::filesystem::path&) {});
-    if (ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
+    result.outcome = readDtgFile(file, ksOutputFolder, result.trips, window, screenLog,
+                                 [](TripList&, const std::filesystem::path&) {});
+    if (!result.outcome.stopped && ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
       result.formatted = ks::formatTrips(result.trips, currentYear);
     return result;
   };
@@ -80,15 +92,30 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     releaseTrips(trips_, window_);
     window_.setStatus(StatusText::Analysing);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
-    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_);  // not read ahead: read it now
-    FileRead read = next.get();  // an open error of this file surfaces here, in order
+    // Not read ahead: read it now.
+    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_, window_);
+    FileRead read;
+    try {
+      read = next.get();  // an open error of this file surfaces here, in order
+    } catch (const IoError& e) {
+      skipUnreadable(e, i, ksOutputFolder, progress);
+      window_.processEvents();
+      continue;
+    }
     window_.applyReadingLayout();
     window_.processEvents();
     trips_.swap(read.trips);
 
-    const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
-    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_);
+    const bool overlap = !read.outcome.stopped && i + 1 < files.size() && fitTogether(i, i + 1);
+    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, window_);
     converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
+    resultLogWritten_ = true;
+    if (read.outcome.stopped) {
+      stopped_ = true;
+      return;
+    }
+    if (read.outcome.changedWhileRead)
+      reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
     window_.processEvents();
   }
