@@ -19,6 +19,8 @@ namespace vorn {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The reader's window on the second thread: it shows nothing, but passes
 // on the batch window's stop request, so that a stop ends a read ahead too.
 class NoWindow final : public WindowServices {
@@ -44,6 +46,32 @@ struct FileRead {
   std::optional<ks::FormattedFile> formatted;
   FileReadOutcome outcome;
 };
+
+// The KS output folder's files are written by the conversion of the files
+// before: an input that lies in that folder (by the path as given or by the
+// real folders where they exist) is read only in its turn, as the one-thread
+// loop reads it.
+fs::path normalFolder(fs::path p) {
+  p = p.lexically_normal();
+  if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+  return p;
+}
+
+bool liesIn(const fs::path& file, const fs::path& folder) {
+  const fs::path rel = file.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+bool liesInKsOutputFolder(const fs::path& file, const fs::path& ksOutputFolder) {
+  std::error_code ec;
+  const fs::path absFile = fs::absolute(file, ec).lexically_normal();
+  const fs::path absFolder = normalFolder(fs::absolute(ksOutputFolder, ec));
+  if (liesIn(absFile, absFolder)) return true;
+  const fs::path realFile = fs::weakly_canonical(absFile, ec);
+  if (ec) return false;
+  const fs::path realFolder = normalFolder(fs::weakly_canonical(absFolder, ec));
+  return !ec && liesIn(realFile, realFolder);
+}
 
 // Reads one file into a trip list of its own, on the worker where there is
 // one; an error (the file cannot be opened) waits in the future until the
@@ -76,6 +104,8 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
   const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
   // Two files' trips may be in memory together only when they fit beside the largest.
   const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
+  std::vector<bool> readInTurn;
+  for (const auto& f : files) readInTurn.push_back(liesInKsOutputFolder(f, ksOutputFolder));
 
   std::optional<WorkerThread> worker;
   try {
@@ -106,7 +136,8 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     window_.processEvents();
     trips_.swap(read.trips);
 
-    const bool overlap = !read.outcome.stopped && i + 1 < files.size() && fitTogether(i, i + 1);
+    const bool overlap =
+        !read.outcome.stopped && i + 1 < files.size() && fitTogether(i, i + 1) && !readInTurn[i + 1];
     if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, window_);
     converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
     resultLogWritten_ = true;

@@ -218,5 +218,47 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
   EXPECT_EQ(two.error, "");
 }
 
+// An input in the KS output folder may be written by the conversion of the
+// files before it: it is read in its turn, not ahead, so the output is the
+// one-thread loop's whatever the timing.
+TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
+  DtgBytes many, before, after;
+  for (std::uint8_t hour = 0; hour < 24; hour += 1) normalTrip(many, 25, hour);  // time for a read ahead
+  shortTrip(before, 26, 9);
+  normalTrip(after, 27, 9);
+  const fs::path first = write("first.dtg", many);
+  for (bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "one thread");
+    const fs::path out = dir.path() / (readAhead ? "two" : "one");
+    const fs::path ksFolder = ksOutputFolderInside(out);
+    // Reached through a link, by a path that is not normal, and directly.
+    fs::create_directories(ksFolder / "x");
+    const fs::path inside = ksFolder / "x" / "in.dtg";
+    fs::create_directory_symlink(ksFolder, out / "link");
+    const std::vector<fs::path> asGiven = {inside, out / "link" / "x" / "in.dtg",
+                                           ksFolder / "x" / ".." / "x" / "in.dtg"};
+    for (const fs::path& second : asGiven) {
+      SCOPED_TRACE(second.string());
+      before.writeTo(inside);
+      ResultLog result(clock);
+      ScreenLog screen(clock);
+      RecordingWindow w;
+      TripList t;
+      BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
+      r.setReadAhead(readAhead);
+      // What the conversion of the first file writes into the folder.
+      r.setHooks({nullptr, [&](std::size_t i, const fs::path&, const TripList&) {
+                    if (i == 0) after.writeTo(inside);
+                  }});
+      r.run({first, second}, ksFolder);
+      EXPECT_TRUE(r.fileProblems().empty());
+      EXPECT_TRUE(namesIn(ksFolder / "Error").empty()) << "the file was read before it was written";
+      EXPECT_EQ(namesIn(ksFolder / utf8Path("정상")).size(), 25u);
+      fs::remove_all(ksFolder / utf8Path("정상"));
+      fs::remove_all(ksFolder / "Error");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn
