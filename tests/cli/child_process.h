@@ -34,8 +34,14 @@ inline std::string readWhole(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-inline ChildResult runChild(const std::filesystem::path& program, const std::vector<std::string>& args,
-                            const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
+// A child started and not yet waited for.
+struct RunningChild {
+  pid_t pid = -1;
+  std::filesystem::path outFile, errFile;
+};
+
+inline RunningChild startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
   const std::filesystem::path outFile = cwd / ".child-out", errFile = cwd / ".child-err";
   std::vector<std::string> argStore{program.string()};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -60,18 +66,28 @@ inline ChildResult runChild(const std::filesystem::path& program, const std::vec
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+  return {pid, outFile, errFile};
+}
+
+// Waits for the child; its exit status, output and peak memory.
+inline ChildResult finishChild(const RunningChild& child) {
   ChildResult result;
   int wstatus = 0;
   rusage usage{};
-  if (pid > 0 && ::wait4(pid, &wstatus, 0, &usage) == pid) {
+  if (child.pid > 0 && ::wait4(child.pid, &wstatus, 0, &usage) == child.pid) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
     result.maxRssKiB = usage.ru_maxrss;
   }
-  result.out = readWhole(outFile);
-  result.err = readWhole(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
+  result.out = readWhole(child.outFile);
+  result.err = readWhole(child.errFile);
+  std::filesystem::remove(child.outFile);
+  std::filesystem::remove(child.errFile);
   return result;
+}
+
+inline ChildResult runChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                            const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
+  return finishChild(startChild(program, args, cwd, limits));
 }
 
 }  // namespace vorn::test
