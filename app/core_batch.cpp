@@ -7,10 +7,15 @@ namespace vorn::app {
 
 namespace {
 
-std::vector<std::string> describe(const std::vector<FolderSearchProblem>& problems) {
+// What the batch went on without, one line each for the error box after
+// it: folders that could not be searched, then the files that could not be
+// read or changed while read, in the words of the result log.
+std::vector<std::string> describe(const std::vector<FolderSearchProblem>& problems,
+                                  const std::vector<FileProblem>& fileProblems) {
   std::vector<std::string> texts;
   for (const FolderSearchProblem& p : problems)
     texts.push_back("cannot search '" + pathUtf8(p.folder) + "': " + p.reason.message());
+  for (const FileProblem& p : fileProblems) texts.push_back(fileProblemText(p));
   return texts;
 }
 
@@ -24,7 +29,7 @@ std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, Ac
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
     runner.run(drop.files, drop.ksOutputFolder, BatchOrigin::Drop);
-    return describe(drop.problems);
+    return describe(drop.problems, runner.fileProblems());
   }
   // A cancelled input folder runs an empty batch: no file, the timer started.
   std::vector<std::filesystem::path> files;
@@ -35,7 +40,7 @@ std::vector<std::string> runCoreBatch(const BatchPlan& plan, TripList& trips, Ac
     searchFolder(*plan.inputFolder, files, &problems);
   }
   runner.run(files, ksOutputFolder, BatchOrigin::Button);
-  return describe(problems);
+  return describe(problems, runner.fileProblems());
 }
 
 }  // namespace vorn::app
