@@ -54,6 +54,9 @@ inline RunningChild startChild(const std::filesystem::path& program, const std::
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(125);
+    // Signals the test runner ignores (run in the background, under nohup) are
+    // not ignored by the child: a test may send them.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     if (limits.maxFileSizeBytes) {
       ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG instead
       const rlimit lim{*limits.maxFileSizeBytes, *limits.maxFileSizeBytes};
