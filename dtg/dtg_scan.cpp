@@ -149,16 +149,34 @@ bool syncOnFirstHeader(BufferedInput& in) {
 }
 
 bool syncOnFirstHeader(BufferedInput& in, StopCheck& stop) {
+  // Byte by byte, but through the buffered bytes in pieces of at most
+  // StopCheck::kEvery, with the stop request asked between them: the loop
+  // over a piece makes no call.
   int run = 0;
-  for (int b = in.readByte(); b >= 0; b = in.readByte()) {
-    run = b == 0xDD ? run + 1 : 0;
-    if (run == 4) {
-      in.skip(-4);
-      return true;
-    }
+  for (;;) {
     if (stop(in.position())) return false;
+    const std::span<const std::uint8_t> bytes = in.available();
+    if (bytes.empty()) {  // reads on, or finds the end
+      const int b = in.readByte();
+      if (b < 0) return false;
+      run = b == 0xDD ? run + 1 : 0;
+      if (run == 4) {
+        in.skip(-4);
+        return true;
+      }
+      continue;
+    }
+    const std::size_t piece = std::min<std::size_t>(bytes.size(), StopCheck::kEvery);
+    for (std::size_t i = 0; i < piece; ++i) {
+      run = bytes[i] == 0xDD ? run + 1 : 0;
+      if (run == 4) {
+        in.advance(i + 1);
+        in.skip(-4);
+        return true;
+      }
+    }
+    in.advance(piece);
   }
-  return false;
 }
 
 bool hasWordAhead(BufferedInput& in) {
