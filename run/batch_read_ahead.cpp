@@ -48,9 +48,9 @@ struct FileRead {
 };
 
 // The KS output folder's files are written by the conversion of the files
-// before: an input that lies in that folder (by the path as given or by the
-// real folders where they exist) is read only in its turn, as the one-thread
-// loop reads it.
+// before: an input that lies in that folder is read only in its turn, as the
+// one-thread loop reads it. Paths are compared as given, made absolute and
+// normal, and also by their real folders where they exist (a link, "..").
 fs::path normalFolder(fs::path p) {
   p = p.lexically_normal();
   if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
@@ -62,16 +62,37 @@ bool liesIn(const fs::path& file, const fs::path& folder) {
   return !rel.empty() && *rel.begin() != ".." && rel != ".";
 }
 
-bool liesInKsOutputFolder(const fs::path& file, const fs::path& ksOutputFolder) {
-  std::error_code ec;
-  const fs::path absFile = fs::absolute(file, ec).lexically_normal();
-  const fs::path absFolder = normalFolder(fs::absolute(ksOutputFolder, ec));
-  if (liesIn(absFile, absFolder)) return true;
-  const fs::path realFile = fs::weakly_canonical(absFile, ec);
-  if (ec) return false;
-  const fs::path realFolder = normalFolder(fs::weakly_canonical(absFolder, ec));
-  return !ec && liesIn(realFile, realFolder);
-}
+class InKsOutputFolder {
+ public:
+  explicit InKsOutputFolder(const fs::path& ksOutputFolder) {
+    std::error_code ec;
+    folder_ = normalFolder(fs::absolute(ksOutputFolder, ec));
+    realFolder_ = normalFolder(fs::weakly_canonical(folder_, ec));
+    if (ec) realFolder_ = folder_;
+  }
+
+  bool operator()(const fs::path& file) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec).lexically_normal();
+    if (liesIn(absolute, folder_)) return true;
+    if (fs::is_symlink(fs::symlink_status(absolute, ec))) {
+      const fs::path real = fs::weakly_canonical(absolute, ec);
+      return !ec && liesIn(real, realFolder_);
+    }
+    // The files of a folder come one after another: its real path is looked up once.
+    const fs::path parent = absolute.parent_path();
+    if (parent != parent_) {
+      parent_ = parent;
+      realParent_ = fs::weakly_canonical(parent, ec);
+      if (ec) realParent_ = parent;
+    }
+    return liesIn(realParent_ / absolute.filename(), realFolder_);
+  }
+
+ private:
+  fs::path folder_, realFolder_;
+  fs::path parent_, realParent_;  // the last file's folder and its real path
+};
 
 // Reads one file into a trip list of its own, on the worker where there is
 // one; an error (the file cannot be opened) waits in the future until the
@@ -104,8 +125,9 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
   const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
   // Two files' trips may be in memory together only when they fit beside the largest.
   const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
+  InKsOutputFolder inKsOutputFolder(ksOutputFolder);
   std::vector<bool> readInTurn;
-  for (const auto& f : files) readInTurn.push_back(liesInKsOutputFolder(f, ksOutputFolder));
+  for (const auto& f : files) readInTurn.push_back(inKsOutputFolder(f));
 
   std::optional<WorkerThread> worker;
   try {
