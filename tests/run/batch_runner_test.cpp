@@ -231,12 +231,14 @@ TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
     SCOPED_TRACE(readAhead ? "read ahead" : "one thread");
     const fs::path out = dir.path() / (readAhead ? "two" : "one");
     const fs::path ksFolder = ksOutputFolderInside(out);
-    // Reached through a link, by a path that is not normal, and directly.
+    // Directly, through a link to the folder, by a path that is not normal,
+    // and through a link to the file itself.
     fs::create_directories(ksFolder / "x");
     const fs::path inside = ksFolder / "x" / "in.dtg";
     fs::create_directory_symlink(ksFolder, out / "link");
+    fs::create_symlink(inside, out / "file-link.dtg");
     const std::vector<fs::path> asGiven = {inside, out / "link" / "x" / "in.dtg",
-                                           ksFolder / "x" / ".." / "x" / "in.dtg"};
+                                           ksFolder / "x" / ".." / "x" / "in.dtg", out / "file-link.dtg"};
     for (const fs::path& second : asGiven) {
       SCOPED_TRACE(second.string());
       before.writeTo(inside);
