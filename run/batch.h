@@ -183,9 +183,9 @@ class BatchRunner {
   void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
   // Notes a problem and writes its result-log line at once (a write failure ends the batch).
   void reportProblem(FileProblem problem, const std::filesystem::path& ksOutputFolder);
-  // An input that cannot be opened: noted, and the batch goes on with the
-  // next file. Any other error is passed on.
-  void skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
+  // An input that cannot be opened is noted and the batch goes on with the
+  // next file (true); any other error ends the batch (false).
+  bool skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
                       ScopedProgress& progress);
 
   std::optional<TripConverter> converter_;

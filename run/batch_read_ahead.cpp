@@ -150,7 +150,7 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     try {
       read = next.get();  // an open error of this file surfaces here, in order
     } catch (const IoError& e) {
-      skipUnreadable(e, i, ksOutputFolder, progress);
+      if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
       window_.processEvents();
       continue;
     }

@@ -75,7 +75,7 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     try {
       read = readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert);
     } catch (const IoError& e) {
-      skipUnreadable(e, i, ksOutputFolder, progress);
+      if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
       if (origin == BatchOrigin::Drop) window_.processEvents();
       continue;
     }
@@ -96,11 +96,12 @@ void BatchRunner::reportProblem(FileProblem problem, const std::filesystem::path
   resultLogWritten_ = true;
 }
 
-void BatchRunner::skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
+bool BatchRunner::skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
                                  ScopedProgress& progress) {
-  if (error.kind() != IoError::Kind::OpenInput) throw;  // the conversion's write errors end the batch
+  if (error.kind() != IoError::Kind::OpenInput) return false;  // the conversion's write errors end the batch
   reportProblem({error.path(), FileProblem::Kind::Unreadable, error.reason()}, ksOutputFolder);
   progress.set(static_cast<std::int64_t>(index + 1));
+  return true;
 }
 
 bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file,
