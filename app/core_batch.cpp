@@ -8,10 +8,15 @@ namespace vorn::app {
 
 namespace {
 
-std::vector<std::string> describe(const std::vector<FolderSearchProblem>& problems) {
+// What the batch went on without, one line each for the error box after
+// it: folders that could not be searched, then the files that could not be
+// read or changed while read, in the words of the result log.
+std::vector<std::string> describe(const std::vector<FolderSearchProblem>& problems,
+                                  const std::vector<FileProblem>& fileProblems) {
   std::vector<std::string> texts;
   for (const FolderSearchProblem& p : problems)
     texts.push_back(grids::folderSearchMessage(p.folder, p.reason).toUtf8().toStdString());
+  for (const FileProblem& p : fileProblems) texts.push_back(fileProblemText(p));
   return texts;
 }
 
@@ -51,7 +56,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
     runner.run(drop.files, drop.ksOutputFolder, BatchOrigin::Drop);
-    outcome.notes = describe(drop.problems);
+    outcome.notes = describe(drop.problems, runner.fileProblems());
     if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, outcome);
     return outcome;
   }
@@ -64,7 +69,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     searchFolder(*plan.inputFolder, files, &problems);
   }
   runner.run(files, ksOutputFolder, BatchOrigin::Button);
-  outcome.notes = describe(problems);
+  outcome.notes = describe(problems, runner.fileProblems());
   if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, outcome);
   return outcome;
 }

@@ -88,6 +88,21 @@ std::string summaryText(const BatchSummary& s) {
   if (notConverted > 0)
     out += plural(notConverted, "trip", "trips") + " not converted: the run ended before them\n";
 
+  std::string unreadable, changed;
+  std::int64_t unreadableCount = 0, changedCount = 0;
+  for (const FileProblem& p : s.fileProblems) {
+    if (p.kind == FileProblem::Kind::Unreadable) {
+      ++unreadableCount;
+      unreadable += "  " + terminalPath(p.file) + ": " + p.reason.message() + "\n";
+    } else {
+      ++changedCount;
+      changed += "  " + terminalPath(p.file) + "\n";
+    }
+  }
+  if (unreadableCount > 0) out += plural(unreadableCount, "file", "files") + " could not be read:\n" + unreadable;
+  if (changedCount > 0)
+    out += plural(changedCount, "file", "files") + " changed while read (converted as read):\n" + changed;
+
   if (!s.filesWithoutTrips.empty()) {
     out += plural(static_cast<std::int64_t>(s.filesWithoutTrips.size()), "file", "files") +
            " yielded no trips (not a DTG file, or no trip in it):\n";

@@ -8,6 +8,7 @@
 
 #include "ks/trip_converter.h"
 #include "run/output_folder_links.h"
+#include "run/batch.h"
 
 namespace vorn::cli {
 
@@ -18,6 +19,7 @@ struct BatchSummary {
   std::int64_t filesRead = 0;
   std::int64_t bytesRead = 0;
   std::vector<std::filesystem::path> filesWithoutTrips;  // not a DTG file, or no trip in it
+  std::vector<FileProblem> fileProblems;                  // could not be read, or changed while read
   ConversionTotals totals;
   std::size_t resultLogLines = 0;
   double seconds = 0;

@@ -44,6 +44,17 @@ fs::path absoluteFolderPath(const fs::path& p) {
   return abs.lexically_normal();
 }
 
+// What the operator reads on stderr about a file the batch went on without.
+std::string problemMessage(const FileProblem& p) {
+  switch (p.kind) {
+    case FileProblem::Kind::Unreadable:
+      return "cannot read " + quoted(p.file) + ": " + p.reason.message() + " (the other files are converted)";
+    case FileProblem::Kind::ChangedWhileRead:
+      return quoted(p.file) + " changed while it was read; its trips are converted as read";
+  }
+  return quoted(p.file);
+}
+
 std::int64_t fileSize(const fs::path& p) {
   std::error_code ec;
   const auto size = fs::file_size(p, ec);
@@ -142,7 +153,9 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
     error(std::string("internal error: ") + e.what());
   }
   window.clearLine();
-  if (status == kExitOk && !problems.empty()) status = kExitIoError;
+  summary.fileProblems = runner.fileProblems();
+  for (const FileProblem& p : summary.fileProblems) error(problemMessage(p));
+  if (status == kExitOk && (!problems.empty() || !summary.fileProblems.empty())) status = kExitIoError;
 
   summary.filesRead = static_cast<std::int64_t>(runner.filesDone());
   summary.totals = runner.totals();

@@ -15,6 +15,10 @@ inline constexpr int kExitIoError = EX_IOERR;         // 74: a read or a write f
 inline constexpr int kExitTempFail = EX_TEMPFAIL;     // 75: the KS output folder is busy (--no-wait)
 inline constexpr int kExitInterrupted = 130;          // stopped by Ctrl-C (128 + SIGINT)
 
+// A run stopped by a signal exits with 128 + its number: 130 for SIGINT,
+// 143 for SIGTERM, 129 for SIGHUP.
+inline constexpr int exitStatusForSignal(int signal) { return 128 + signal; }
+
 inline int exitStatusFor(IoError::Kind kind) {
   switch (kind) {
     case IoError::Kind::OpenInput: return kExitNoInput;
@@ -30,11 +34,12 @@ inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0    all files converted\n"
     "  64   usage error (unknown option, no PATH)\n"
-    "  66   an input PATH is missing or cannot be opened\n"
+    "  66   an input PATH is missing\n"
     "  70   internal error\n"
     "  73   the KS output folder, a result folder or a file in it cannot be created\n"
-    "  74   a read or a write failed (also: a folder could not be searched)\n"
+    "  74   a read or a write failed (also: a file could not be read or changed while it was\n"
+    "       read, or a folder could not be searched; the other files were converted)\n"
     "  75   with --no-wait: another conversion is writing into the same KS output folder\n"
-    "  130  interrupted (Ctrl-C); the files already converted stay\n";
+    "  130  interrupted (Ctrl-C; 143 for SIGTERM, 129 for SIGHUP); the files already converted stay\n";
 
 }  // namespace vorn::cli

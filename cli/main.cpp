@@ -2,9 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -16,9 +17,32 @@
 
 namespace {
 
+// Set by the signal handler, so only lock-free atomics (async-signal-safe).
 std::atomic<bool> stopAsked{false};
+std::atomic<int> stopSignal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-extern "C" void onInterrupt(int) { stopAsked.store(true); }
+// The first SIGINT, SIGTERM or SIGHUP asks the batch to stop after the trip
+// in hand (within 64 KiB while a file is read); a second one ends the
+// program at once. Even then only whole KS files are left: each is written
+// under a temporary name and renamed when complete.
+extern "C" void onStopSignal(int signal) {
+  if (stopSignal.exchange(signal) != 0) ::_exit(vorn::cli::exitStatusForSignal(signal));
+  stopAsked.store(true);
+}
+
+void catchStopSignals() {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    // A signal ignored when the program starts (nohup, a background job) stays ignored.
+    if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
 
 }  // namespace
 
@@ -72,6 +96,9 @@ int main(int argc, char** argv) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_ARENA_MAX, 1);
 
-  std::signal(SIGINT, onInterrupt);
-  return runConvert(options, stopAsked);
+  catchStopSignals();
+  const int status = runConvert(options, stopAsked);
+  // A stopped run tells which signal stopped it.
+  if (status == kExitInterrupted && stopSignal.load() != 0) return exitStatusForSignal(stopSignal.load());
+  return status;
 }

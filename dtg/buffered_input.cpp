@@ -6,12 +6,14 @@
 
 #include "dtg/error.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -75,6 +77,21 @@ std::shared_ptr<std::uint8_t[]> newBlock(std::size_t size) {
   return block;
 }
 
+// Size and modification time of an open regular file; nothing for other kinds.
+template <class Stamp>
+std::optional<Stamp> stampOf(std::FILE* f) {
+#ifdef _WIN32
+  struct _stat64 st {};
+  if (_fstat64(_fileno(f), &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG) return std::nullopt;
+  return Stamp{static_cast<std::int64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtime) * 1'000'000'000};
+#else
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return Stamp{static_cast<std::int64_t>(st.st_size),
+               static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+#endif
+}
+
 }  // namespace
 
 BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t bufferSize) {
@@ -92,6 +109,8 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
     throw IoError(IoError::Kind::OpenInput, file, "cannot open", std::make_error_code(std::errc::is_a_directory));
   }
 #endif
+  // Taken before the size is asked, so that a change during the whole read shows.
+  openedStamp_ = stampOf<Stamp>(file_);
   // Our own buffer does the buffering; a second one in the stream would only copy.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   if (seekFile(file_, 0, SEEK_END)) size_ = std::max<std::int64_t>(tellFile(file_), 0);
@@ -109,6 +128,12 @@ BufferedInput::BufferedInput(const std::filesystem::path& file, std::size_t buff
 BufferedInput::BufferedInput(std::span<const std::uint8_t> bytes)
     : window_(bytes.data()), windowSize_(bytes.size()), size_(static_cast<std::int64_t>(bytes.size())),
       memory_(bytes) {}
+
+bool BufferedInput::changedSinceOpened() const {
+  if (!file_ || !openedStamp_) return false;
+  const std::optional<Stamp> now = stampOf<Stamp>(file_);
+  return !now || *now != *openedStamp_;
+}
 
 BufferedInput::~BufferedInput() {
   if (file_) std::fclose(file_);

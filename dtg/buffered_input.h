@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace vorn {
@@ -41,6 +42,12 @@ class BufferedInput {
 
   std::int64_t size() const { return size_; }
   std::int64_t position() const { return position_; }
+
+  // True when the file's size or modification time differ from what they
+  // were when it was opened: it was written meanwhile, so what was read may
+  // mix old and new bytes. Always false for bytes in memory and for inputs
+  // that are not regular files (devices, pipes).
+  bool changedSinceOpened() const;
 
   // Moves the read position; a position before the start is taken as 0, one
   // past the end simply delivers no bytes.
@@ -122,6 +129,13 @@ class BufferedInput {
   std::int64_t position_ = 0;
   std::int64_t size_ = 0;
   std::span<const std::uint8_t> memory_;
+  // Size and modification time (nanoseconds) of a regular file when it was opened.
+  struct Stamp {
+    std::int64_t size = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const Stamp&, const Stamp&) = default;
+  };
+  std::optional<Stamp> openedStamp_;
 };
 
 }  // namespace vorn

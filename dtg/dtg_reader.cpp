@@ -26,22 +26,25 @@ void releaseTrips(TripList& trips, WindowServices& window) {
   TripList().swap(trips);
 }
 
-void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
-                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert,
-                 const ConversionPieces& pieces) {
+FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                            TripList& trips, WindowServices& window, ScreenLog& screenLog,
+                            const ConversionStep& convert, const ConversionPieces& pieces) {
   window.stopStatusTimer();
   releaseTrips(trips, window);
   window.setStatus(StatusText::Analysing);
   screenLog.append(pathUtf8(file) + "파일 읽는중...");
-  scanAndConvertDtgFile(file, ksOutputFolder, trips, window, convert, pieces);
+  return scanAndConvertDtgFile(file, ksOutputFolder, trips, window, convert, pieces);
 }
 
-void scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                           TripList& trips, WindowServices& window, const ConversionStep& convert,
-                           const ConversionPieces& pieces) {
+FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                                      TripList& trips, WindowServices& window, const ConversionStep& convert,
+                                      const ConversionPieces& pieces) {
   BufferedInput in(file);  // stays open until the conversion step has returned
-  syncOnFirstHeader(in);
-  const bool anythingToScan = hasWordAhead(in);
+  FileReadOutcome outcome;
+  StopCheck syncStop(window);
+  syncOnFirstHeader(in, syncStop);
+  outcome.stopped = syncStop.stopped();
+  const bool anythingToScan = !outcome.stopped && hasWordAhead(in);
   TripListFull full;
   if (pieces.convertPiece) {
     full.trips = std::max<std::size_t>(pieces.trips, 1);
@@ -56,9 +59,13 @@ void scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesys
     ScanProgressBar progress(window, in.size());
     window.applyReadingLayout();
     window.processEvents();
-    if (anythingToScan) scanRecords(in, trips, progress, full);
+    if (anythingToScan) outcome.stopped = !scanRecords(in, trips, progress, full);
   }
+  outcome.changedWhileRead = in.changedSinceOpened();
+  // Also after a stop: the conversion step then writes what the stop leaves
+  // to write (the trip converter converts no trip, but saves the result log).
   convert(trips, ksOutputFolder);
+  return outcome;
 }
 
 }  // namespace vorn

@@ -17,9 +17,19 @@ using ConversionStep = std::function<void(TripList& trips, const std::filesystem
 // release height) and leaves the list empty.
 void releaseTrips(TripList& trips, WindowServices& window);
 
+// How the read of one file went.
+struct FileReadOutcome {
+  // The window asked to stop before the end of the data: the trips read
+  // whole until then were handed on, the trip in hand was dropped.
+  bool stopped = false;
+  // The file's size or modification time changed while it was read: the
+  // trips are those of the bytes as they were read.
+  bool changedWhileRead = false;
+};
+
 // Run on a full trip list while the file is read on, with the KS output
 // folder as received; the reader then empties the list. Returns false to end
-// the reading there, the conversion step then running on the empty list.
+// the reading there (a stop), the conversion step then running on the empty list.
 using PieceStep = std::function<bool(TripList& trips, const std::filesystem::path& ksOutputFolder)>;
 
 // Converting a file's trips while it is read, in pieces of at most `trips`
@@ -32,20 +42,22 @@ struct ConversionPieces {
 };
 
 // Releases the previous trips, reads `file` into `trips` and runs `convert`
-// on them. Throws IoError (path and reason) when the file cannot be opened;
-// errors of the conversion step pass through. Damaged data never throws.
+// on them. Throws IoError (OpenInput, path and reason) when the file cannot
+// be opened; errors of the conversion step pass through. Damaged data never
+// throws. The sync search and the scan look at the window's stop request at
+// least once per 64 KiB of input.
 //
 // With `pieces`, a list that is full when another trip comes is handed to
 // the piece step first; `convert` then gets the trips after the last full
 // list, never an empty list when the file had trips.
-void readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder, TripList& trips,
-                 WindowServices& window, ScreenLog& screenLog, const ConversionStep& convert,
-                 const ConversionPieces& pieces = {});
+FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                            TripList& trips, WindowServices& window, ScreenLog& screenLog,
+                            const ConversionStep& convert, const ConversionPieces& pieces = {});
 
 // The reader's steps from opening the file on (sync, scan, conversion), for
 // a batch that did the steps before them itself.
-void scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                           TripList& trips, WindowServices& window, const ConversionStep& convert,
-                           const ConversionPieces& pieces = {});
+FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
+                                      TripList& trips, WindowServices& window, const ConversionStep& convert,
+                                      const ConversionPieces& pieces = {});
 
 }  // namespace vorn

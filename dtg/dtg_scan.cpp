@@ -85,6 +85,13 @@ void wordsRead(ScanProgressBar& progress, std::int64_t first, std::int64_t last,
   progress.wordsRead(first, last, static_cast<std::int64_t>(step));
 }
 
+// Only the progress bar of a window knows of stop requests.
+template <class Listener>
+bool stopRequested(const Listener&) {
+  return false;
+}
+bool stopRequested(const ScanProgressBar& progress) { return progress.stopRequested(); }
+
 // Takes the samples of the open trip that lie whole in the buffer, word by
 // word exactly as the general loop would, and stops before anything else
 // (a marker, or a record the buffer holds only part of). Leaves the last
@@ -139,18 +146,43 @@ void ScanProgressBar::wordsRead(std::int64_t first, std::int64_t last, std::int6
     if (shown == boundary) window_.processEvents();
   }
   if (shown != last) bar_.set(last);
+  stop_(last);
 }
 
 bool syncOnFirstHeader(BufferedInput& in) {
+  StopCheck never;
+  return syncOnFirstHeader(in, never);
+}
+
+bool syncOnFirstHeader(BufferedInput& in, StopCheck& stop) {
+  // Byte by byte, but through the buffered bytes in pieces of at most
+  // StopCheck::kEvery, with the stop request asked between them: the loop
+  // over a piece makes no call.
   int run = 0;
-  for (int b = in.readByte(); b >= 0; b = in.readByte()) {
-    run = b == 0xDD ? run + 1 : 0;
-    if (run == 4) {
-      in.skip(-4);
-      return true;
+  for (;;) {
+    if (stop(in.position())) return false;
+    const std::span<const std::uint8_t> bytes = in.available();
+    if (bytes.empty()) {  // reads on, or finds the end
+      const int b = in.readByte();
+      if (b < 0) return false;
+      run = b == 0xDD ? run + 1 : 0;
+      if (run == 4) {
+        in.skip(-4);
+        return true;
+      }
+      continue;
     }
+    const std::size_t piece = std::min<std::size_t>(bytes.size(), StopCheck::kEvery);
+    for (std::size_t i = 0; i < piece; ++i) {
+      run = bytes[i] == 0xDD ? run + 1 : 0;
+      if (run == 4) {
+        in.advance(i + 1);
+        in.skip(-4);
+        return true;
+      }
+    }
+    in.advance(piece);
   }
-  return false;
 }
 
 bool hasWordAhead(BufferedInput& in) {
@@ -165,39 +197,40 @@ namespace {
 // Every way of following the scan (none, a callback, a progress bar) gets
 // its own copy of the loop, so the per-word call is direct.
 template <class Listener>
-void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, const TripListFull& full = {}) {
+bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, const TripListFull& full = {}) {
   const std::int64_t size = in.size();
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
   std::optional<tstTrip> open;
   for (;;) {
     if (open) takeBufferedSamples(in, *open, word, onWordRead);
+    if (stopRequested(onWordRead)) return false;  // the open trip is dropped
     const std::size_t n = in.read(word);
     const std::int64_t pos = in.position();
     onWordRead(pos);
     if (n == 0) {  // physical end of the file: the open trip is kept
       if (open) (void)closeTrip(open, trips, full);
-      return;
+      return true;
     }
     switch (le::u32(word, 0)) {
       case kTrailerMarker:
         if (open) {
           in.seek(pos - 4);
           in.read(open->trailer);
-          if (!closeTrip(open, trips, full)) return;
+          if (!closeTrip(open, trips, full)) return false;  // the piece step ends the scan: a stop
         } else if (pos + static_cast<std::int64_t>(kTripTrailerSize) < size) {
           in.seek(pos + static_cast<std::int64_t>(kTripTrailerSize));
         }
         break;
       case kHeaderMarker:
-        if (open && !closeTrip(open, trips, full)) return;  // the trip ends without trailer
+        if (open && !closeTrip(open, trips, full)) return false;  // the trip ends without trailer
         open.emplace();
         in.seek(pos - 4);
         in.read(open->header);
         in.peekAhead();  // so that the trip's samples are in the buffer as one run
         break;
       case kEndOfDataMarker:  // nothing after it is read; the open trip is dropped
-        return;
+        return true;
       case kFillerMarker:
         if (pos + static_cast<std::int64_t>(kSampleSize) < size) in.seek(pos + static_cast<std::int64_t>(kSampleSize));
         break;
@@ -216,17 +249,14 @@ void scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, c
 
 }  // namespace
 
-void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
-  if (onWordRead) {
-    scanRecordsWith(in, trips, onWordRead);
-  } else {
-    auto none = [](std::int64_t) {};
-    scanRecordsWith(in, trips, none);
-  }
+bool scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {
+  if (onWordRead) return scanRecordsWith(in, trips, onWordRead);
+  auto none = [](std::int64_t) {};
+  return scanRecordsWith(in, trips, none);
 }
 
-void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full) {
-  scanRecordsWith(in, trips, progress, full);
+bool scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full) {
+  return scanRecordsWith(in, trips, progress, full);
 }
 
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead) {

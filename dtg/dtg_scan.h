@@ -18,9 +18,37 @@
 
 namespace vorn {
 
+// Asks the window whether the operator wants to stop, at most once per
+// kEvery bytes of input read, and keeps a yes: a long read then ends within
+// that much input (and what one step takes from memory at once) of the
+// request, at the cost of one comparison per step.
+class StopCheck {
+ public:
+  static constexpr std::int64_t kEvery = 65536;
+  StopCheck() = default;  // never stops
+  explicit StopCheck(const WindowServices& window) : window_(&window) {}
+
+  // True once a stop was asked for; `position` is where the read stands.
+  bool operator()(std::int64_t position) {
+    if (position >= next_) {
+      next_ = position + kEvery;
+      stopped_ = stopped_ || (window_ && window_->stopRequested());
+    }
+    return stopped_;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  const WindowServices* window_ = nullptr;
+  std::int64_t next_ = 0;
+  bool stopped_ = false;
+};
+
 // Stands the input on the first byte of the first run of four 0xDD bytes and
 // returns true; without such a run it stays at the end and returns false.
+// A stop seen by `stop` ends the search where it stands (false, stop.stopped()).
 bool syncOnFirstHeader(BufferedInput& in);
+bool syncOnFirstHeader(BufferedInput& in, StopCheck& stop);
 
 // Reads one word at the position and moves back over it: true when the read
 // delivered any byte, that is when there is something to scan.
@@ -43,17 +71,23 @@ class ScanProgressBar {
  public:
   static constexpr std::int64_t kEventsEvery = 65536;
   explicit ScanProgressBar(WindowServices& window, std::int64_t fileSize)
-      : window_(window), bar_(window, ProgressStep::Scan, fileSize) {}
+      : window_(window), bar_(window, ProgressStep::Scan, fileSize), stop_(window) {}
   void operator()(std::int64_t position) {
     bar_.set(position);
     if (position % kEventsEvery == 0) window_.processEvents();
+    stop_(position);
   }
   // Words read at first, first + step, ..., last (last >= first).
   void wordsRead(std::int64_t first, std::int64_t last, std::int64_t step);
 
+  // True once the window asked to stop; looked at as the bar moves, at
+  // least once per StopCheck::kEvery bytes.
+  bool stopRequested() const { return stop_.stopped(); }
+
  private:
   WindowServices& window_;
   ScopedProgress bar_;
+  StopCheck stop_;
 };
 
 // Told that the trip list holds `trips` trips and another one is to be
@@ -67,9 +101,13 @@ struct TripListFull {
 };
 
 // Reads records from the position on (normally right after a successful
-// sync) and appends the trips to `trips` in file order.
-void scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
-void scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full = {});
+// sync) and appends the trips to `trips` in file order. Returns true when
+// the data ended; false when the window asked to stop before (or the step
+// that takes a full list ended the scan): the trips read whole until then are
+// in the list, the trip in hand is dropped, since a trip cut short by a stop
+// would be converted as if it had ended there.
+bool scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
+bool scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full = {});
 
 // Sync and scan of a whole input, as the reader does them, without windows.
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});

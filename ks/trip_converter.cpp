@@ -160,6 +160,9 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
   std::optional<ks::RecordsAhead> ahead;
   if (options_.formatOnSecondThread && !formatted) startFormattingAhead(ahead, trips, currentYear);
   for (int i = 0; i < tripCount; ++i) {
+    // Asked before every trip, the first included: a stop that came while
+    // the file was read converts none of its trips.
+    if (window_.stopRequested()) break;
     tstTrip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
     if (grid.shown()) window_.tripGridRow(trip, i);
@@ -225,7 +228,6 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     previousStart = currentStart;
     progress.set(i);
     window_.processEvents();
-    if (window_.stopRequested()) break;
   }
 
   grid.finish();

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "dtg/clock.h"
 #include "dtg/dtg_reader.h"
+#include "dtg/error.h"
 #include "dtg/records.h"
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
@@ -94,6 +96,21 @@ BatchInput prepareButtonBatch(const std::filesystem::path& inputFolder, const Ou
 // and the item searched or taken as a file.
 DropBatch prepareDropBatch(const std::vector<std::filesystem::path>& items, const OutputFolderAnswer& answer);
 
+// An input file that the batch went on without, or read while it changed.
+struct FileProblem {
+  enum class Kind {
+    Unreadable,        // it could not be opened; none of it was converted
+    ChangedWhileRead,  // its size or modification time changed during the read; converted as read
+  };
+  std::filesystem::path file;
+  Kind kind = Kind::Unreadable;
+  std::error_code reason;  // why it could not be opened (Unreadable)
+};
+
+// The result-log text of a problem: "<path> 읽기 실패: <reason>" or
+// "<path> 읽는 중 변경됨".
+std::string fileProblemText(const FileProblem& problem);
+
 // How the batch was started: a drop lets window events run once before the
 // first file and after every file; a button batch lets them run once at the end.
 enum class BatchOrigin { Button, Drop };
@@ -115,15 +132,20 @@ class BatchRunner {
   // Creates the KS output folder with its parents, reads and converts every
   // file in order, and starts the status reset timer at the end (also for an
   // empty list). An error ends the batch and propagates (IoError with path
-  // and reason); the timer is then not started.
+  // and reason); the timer is then not started. Only an input file that
+  // cannot be opened does not end it: like a file that changed while it was
+  // read, it is noted in fileProblems() and in the result log, which is
+  // written at once, and the batch goes on.
   //
   // Within a batch no KS file replaces another (day-sequence numbers are
   // raised where a name was already written), and "결과.LOG" is written after
   // every file but the result log is cleared only after the last one, so the
   // file holds the findings of the whole batch. Each run is a batch of its own.
   //
-  // When the window asks to stop, the batch ends after the file (or trip)
-  // in hand; stopped() then tells, and the timer is not started.
+  // When the window asks to stop, the batch ends after the trip in hand; a
+  // file whose reading the stop cut short converts none of its trips (and
+  // does not count as done). stopped() then tells, "결과.LOG" holds what
+  // was converted, and the timer is not started.
   //
   // A batch with files holds the KS output folder's lock for its whole run
   // (output_folder_lock.h): while another batch holds it, this one tells the
@@ -154,6 +176,8 @@ class BatchRunner {
   // Files read completely in the last run.
   std::size_t filesDone() const { return filesDone_; }
   bool stopped() const { return stopped_; }
+  // The files of the last run that could not be read or changed while read, in file order.
+  const std::vector<FileProblem>& fileProblems() const { return fileProblems_; }
 
  private:
   TripList& trips_;
@@ -170,9 +194,17 @@ class BatchRunner {
   bool startFile(std::size_t index, const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder);
   void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
   ConversionPieces conversionPieces();
+  // Notes a problem and writes its result-log line at once (a write failure ends the batch).
+  void reportProblem(FileProblem problem, const std::filesystem::path& ksOutputFolder);
+  // An input that cannot be opened is noted and the batch goes on with the
+  // next file (true); any other error ends the batch (false).
+  bool skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
+                      ScopedProgress& progress);
 
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;
+  std::vector<FileProblem> fileProblems_;
+  bool resultLogWritten_ = false;  // the result log is cleared after a batch that wrote it
   bool stopped_ = false;
   bool readAhead_ = false;
   std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;

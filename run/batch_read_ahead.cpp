@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "dtg/dtg_reader.h"
+#include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "ks/records_ahead.h"
 #include "ks/trip_records.h"
@@ -18,8 +19,18 @@ namespace vorn {
 
 namespace {
 
-// The reader's window on the second thread: it shows nothing.
-class NoWindow final : public WindowServices {};
+namespace fs = std::filesystem;
+
+// The reader's window on the second thread: it shows nothing, but passes
+// on the batch window's stop request, so that a stop ends a read ahead too.
+class NoWindow final : public WindowServices {
+ public:
+  explicit NoWindow(const WindowServices& batchWindow) : batchWindow_(batchWindow) {}
+  bool stopRequested() const override { return batchWindow_.stopRequested(); }
+
+ private:
+  const WindowServices& batchWindow_;
+};
 
 std::int64_t sizeOf(const std::filesystem::path& file) {
   std::error_code ec;
@@ -35,6 +46,54 @@ struct FileRead {
   std::optional<ks::FormattedFile> formatted;
   // More trips than a piece: left to be read again while it is converted.
   bool tooManyTrips = false;
+  FileReadOutcome outcome;
+};
+
+// The KS output folder's files are written by the conversion of the files
+// before: an input that lies in that folder is read only in its turn, as the
+// one-thread loop reads it. Paths are compared as given, made absolute and
+// normal, and also by their real folders where they exist (a link, "..").
+fs::path normalFolder(fs::path p) {
+  p = p.lexically_normal();
+  if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
+  return p;
+}
+
+bool liesIn(const fs::path& file, const fs::path& folder) {
+  const fs::path rel = file.lexically_relative(folder);
+  return !rel.empty() && *rel.begin() != ".." && rel != ".";
+}
+
+class InKsOutputFolder {
+ public:
+  explicit InKsOutputFolder(const fs::path& ksOutputFolder) {
+    std::error_code ec;
+    folder_ = normalFolder(fs::absolute(ksOutputFolder, ec));
+    realFolder_ = normalFolder(fs::weakly_canonical(folder_, ec));
+    if (ec) realFolder_ = folder_;
+  }
+
+  bool operator()(const fs::path& file) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(file, ec).lexically_normal();
+    if (liesIn(absolute, folder_)) return true;
+    if (fs::is_symlink(fs::symlink_status(absolute, ec))) {
+      const fs::path real = fs::weakly_canonical(absolute, ec);
+      return !ec && liesIn(real, realFolder_);
+    }
+    // The files of a folder come one after another: its real path is looked up once.
+    const fs::path parent = absolute.parent_path();
+    if (parent != parent_) {
+      parent_ = parent;
+      realParent_ = fs::weakly_canonical(parent, ec);
+      if (ec) realParent_ = parent;
+    }
+    return liesIn(realParent_ / absolute.filename(), realFolder_);
+  }
+
+ private:
+  fs::path folder_, realFolder_;
+  fs::path parent_, realParent_;  // the last file's folder and its real path
 };
 
 // Reads one file into a trip list of its own, on the worker where there is
@@ -42,10 +101,10 @@ struct FileRead {
 // batch reaches that file.
 std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
                                 const std::filesystem::path& ksOutputFolder, const Clock& clock,
-                                std::size_t tripsPerPiece) {
+                                std::size_t tripsPerPiece, const WindowServices& batchWindow) {
   const int currentYear = clock.now().year;
-  auto read = [file, ksOutputFolder, &clock, currentYear, tripsPerPiece] {
-    NoWindow window;
+  auto read = [file, ksOutputFolder, &clock, currentYear, tripsPerPiece, &batchWindow] {
+    NoWindow window(batchWindow);
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
     FileRead result;
@@ -57,9 +116,9 @@ std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::
       result.tooManyTrips = true;
       return false;
     };
-    readDtgFile(file, ksOutputFolder, result.trips, window, screenLog, [](TripList&, const std::filesystem::path&) {},
-                pieces);
-    if (result.tooManyTrips) return result;
+    result.outcome = readDtgFile(file, ksOutputFolder, result.trips, window, screenLog,
+                                 [](TripList&, const std::filesystem::path&) {}, pieces);
+    if (result.tooManyTrips || result.outcome.stopped) return result;
     if (ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
       result.formatted = ks::formatTrips(result.trips, currentYear);
     return result;
@@ -77,6 +136,9 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
   const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
   // Two files' trips may be in memory together only when they fit beside the largest.
   const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
+  InKsOutputFolder inKsOutputFolder(ksOutputFolder);
+  std::vector<bool> readInTurn;
+  for (const auto& f : files) readInTurn.push_back(inKsOutputFolder(f));
 
   std::optional<WorkerThread> worker;
   try {
@@ -93,25 +155,43 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     releaseTrips(trips_, window_);
     window_.setStatus(StatusText::Analysing);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
-    if (!next.valid())  // not read ahead: read it now
-      next = readAhead(worker, files[i], ksOutputFolder, clock_, tripsPerPiece_);
-    FileRead read = next.get();  // an open error of this file surfaces here, in order
+    // Not read ahead: read it now.
+    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_, tripsPerPiece_, window_);
+    FileRead read;
+    try {
+      read = next.get();  // an open error of this file surfaces here, in order
+    } catch (const IoError& e) {
+      if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
+      window_.processEvents();
+      continue;
+    }
     window_.applyReadingLayout();
     window_.processEvents();
     trips_.swap(read.trips);
 
-    const bool overlap = i + 1 < files.size() && fitTogether(i, i + 1);
-    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_);
+    // A file of more trips than a piece ended its read ahead at its first
+    // piece: that end is no stop.
+    const bool stoppedWhileRead = read.outcome.stopped && !read.tooManyTrips;
+    const bool overlap =
+        !stoppedWhileRead && i + 1 < files.size() && fitTogether(i, i + 1) && !readInTurn[i + 1];
+    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_, window_);
     if (read.tooManyTrips) {
       // Read again here, each piece converted as it is full.
       TripList().swap(trips_);
-      scanAndConvertDtgFile(
+      read.outcome = scanAndConvertDtgFile(
           files[i], ksOutputFolder, trips_, window_,
           [this](TripList& trips, const std::filesystem::path& folder) { converter_->convert(trips, folder); },
           conversionPieces());
     } else {
       converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
     }
+    resultLogWritten_ = true;
+    if (read.outcome.stopped) {
+      stopped_ = true;
+      return;
+    }
+    if (read.outcome.changedWhileRead)
+      reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
     window_.processEvents();
   }

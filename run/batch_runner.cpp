@@ -1,6 +1,7 @@
 // The batch loop: every file of the input file list through the reader, with
 // the trip converter as the reader's conversion step.
 #include "dtg/dtg_reader.h"
+#include "dtg/utf8_path.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 
@@ -19,6 +20,14 @@ ConverterOptions batchConverterOptions() {
 
 }  // namespace
 
+std::string fileProblemText(const FileProblem& problem) {
+  switch (problem.kind) {
+    case FileProblem::Kind::Unreadable: return pathUtf8(problem.file) + " 읽기 실패: " + problem.reason.message();
+    case FileProblem::Kind::ChangedWhileRead: return pathUtf8(problem.file) + " 읽는 중 변경됨";
+  }
+  return pathUtf8(problem.file);
+}
+
 BatchRunner::BatchRunner(TripList& trips, ActivityLogs logs, WindowServices& window, const Clock& clock)
     : trips_(trips), logs_(logs), window_(window), clock_(clock) {
   converter_.emplace(logs_, window_, clock_, batchConverterOptions());
@@ -32,6 +41,8 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   converter_.reset();
   converter_.emplace(logs_, window_, clock_, batchConverterOptions());
   filesDone_ = 0;
+  fileProblems_.clear();
+  resultLogWritten_ = false;
   stopped_ = false;
 
   std::optional<OutputFolderLock> lock;
@@ -58,7 +69,7 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
     convertFiles(files, ksOutputFolder, origin, progress);
 
   // The last save holds every finding of the batch; the next batch starts empty.
-  if (filesDone_ > 0) logs_.result.clear();
+  if (resultLogWritten_) logs_.result.clear();
   if (stopped_ || window_.stopRequested()) {
     stopped_ = true;
     return;
@@ -72,11 +83,24 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
                                ScopedProgress& progress) {
   const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
     converter_->convert(trips, folder);
+    resultLogWritten_ = true;
   };
   const ConversionPieces pieces = conversionPieces();
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (!startFile(i, files[i], ksOutputFolder)) return;
-    readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert, pieces);
+    FileReadOutcome read;
+    try {
+      read = readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert, pieces);
+    } catch (const IoError& e) {
+      if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
+      if (origin == BatchOrigin::Drop) window_.processEvents();
+      continue;
+    }
+    if (read.stopped) {
+      stopped_ = true;
+      return;
+    }
+    if (read.changedWhileRead) reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
     if (origin == BatchOrigin::Drop) window_.processEvents();
   }
@@ -91,6 +115,21 @@ ConversionPieces BatchRunner::conversionPieces() {
   return pieces;
 }
 
+void BatchRunner::reportProblem(FileProblem problem, const std::filesystem::path& ksOutputFolder) {
+  logs_.result.append(fileProblemText(problem));
+  fileProblems_.push_back(std::move(problem));
+  logs_.result.write(ksOutputFolder);
+  resultLogWritten_ = true;
+}
+
+bool BatchRunner::skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
+                                 ScopedProgress& progress) {
+  if (error.kind() != IoError::Kind::OpenInput) return false;  // the conversion's write errors end the batch
+  reportProblem({error.path(), FileProblem::Kind::Unreadable, error.reason()}, ksOutputFolder);
+  progress.set(static_cast<std::int64_t>(index + 1));
+  return true;
+}
+
 bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file,
                             const std::filesystem::path& ksOutputFolder) {
   if (window_.stopRequested()) {
@@ -103,8 +142,8 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
 }
 
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress) {
-  filesDone_ = index + 1;
-  progress.set(static_cast<std::int64_t>(filesDone_));
+  ++filesDone_;
+  progress.set(static_cast<std::int64_t>(index + 1));
   if (hooks_.fileDone) hooks_.fileDone(index, file, trips_);
 }
 

@@ -48,8 +48,10 @@ class WindowServices {
   virtual void tripGridRow(const tstTrip& /*trip*/, int /*index*/) {}
   virtual void tripGridFinish(int /*tripCount*/) {}
 
-  // True once the operator asked to stop (the window is closing); the batch
-  // stops at the next trip boundary.
+  // True once the operator asked to stop (the window is closing, Ctrl-C); the
+  // conversion stops at the next trip boundary, the reading of a file within
+  // 64 KiB. Asked also from the thread that reads the next file ahead, so it
+  // must be safe to call from any thread.
   virtual bool stopRequested() const { return false; }
 };
 

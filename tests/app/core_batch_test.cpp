@@ -231,15 +231,21 @@ class CoreBatchTest : public QObject {
     QCOMPARE(QDir(path("out")).exists(kKs), expectedKs.startsWith("out"));
   }
 
-  void anErrorIsShownWithItsPath() {
+  // Files that cannot be opened do not end the batch: after it, one error
+  // box lists each with its reason.
+  void unreadableFilesAreListedInOneErrorBoxAfterTheBatch() {
     generate("bad/a.dtg", 4);
+    QVERIFY(QFile::link(path("bad/loop.dtg"), path("bad/loop.dtg")));  // a link to itself
     script_.questions.push_back(kNo);
-    waitForBatch([&] { drop({path("bad/a.dtg"), path("bad/gone.dtg"), path("bad/a.dtg")}); });
+    waitForBatch([&] { drop({path("bad/a.dtg"), path("bad/gone.dtg"), path("bad/loop.dtg"), path("bad/a.dtg")}); });
     QCOMPARE(script_.errors.size(), 1);
-    QVERIFY2(script_.errors[0].contains(QStringLiteral("gone.dtg")), qPrintable(script_.errors[0]));
+    const QStringList lines = script_.errors[0].split(QStringLiteral("\n\n"));  // one paragraph a note
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(path("bad/gone.dtg") + QStringLiteral(" 읽기 실패: ")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(path("bad/loop.dtg") + QStringLiteral(" 읽기 실패: ")), qPrintable(lines[1]));
     QCOMPARE(form_->progressBarCount(), 0);
     QVERIFY(button("AdvSmoothButton1")->isEnabled());
-    QCOMPARE(form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().count(" 전체 작업 완료"), 1);
+    QCOMPARE(form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().count(" 전체 작업 완료"), 2);
   }
 
   void gridsShowTheLastFileAndExportIt() {

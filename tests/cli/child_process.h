@@ -34,10 +34,14 @@ inline std::string readWhole(const std::filesystem::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Starts the program in `cwd`, its output into files there (one child per
-// folder at a time); finishChild() waits for it.
-inline pid_t startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
-                        const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
+// A child started and not yet waited for.
+struct RunningChild {
+  pid_t pid = -1;
+  std::filesystem::path outFile, errFile;
+};
+
+inline RunningChild startChild(const std::filesystem::path& program, const std::vector<std::string>& args,
+                               const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
   const std::filesystem::path outFile = cwd / ".child-out", errFile = cwd / ".child-err";
   std::vector<std::string> argStore{program.string()};
   argStore.insert(argStore.end(), args.begin(), args.end());
@@ -50,6 +54,9 @@ inline pid_t startChild(const std::filesystem::path& program, const std::vector<
     const int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 || ::chdir(cwd.c_str()) != 0) ::_exit(125);
+    // Signals the test runner ignores (run in the background, under nohup) are
+    // not ignored by the child: a test may send them.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
     if (limits.maxFileSizeBytes) {
       ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG instead
       const rlimit lim{*limits.maxFileSizeBytes, *limits.maxFileSizeBytes};
@@ -62,31 +69,31 @@ inline pid_t startChild(const std::filesystem::path& program, const std::vector<
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  return pid;
+  return {pid, outFile, errFile};
 }
 
-// What the child started in `cwd` wrote to stderr so far.
-inline std::string childErrorsSoFar(const std::filesystem::path& cwd) { return readWhole(cwd / ".child-err"); }
+// What the child wrote to stderr so far.
+inline std::string childErrorsSoFar(const RunningChild& child) { return readWhole(child.errFile); }
 
-inline ChildResult finishChild(pid_t pid, const std::filesystem::path& cwd) {
-  const std::filesystem::path outFile = cwd / ".child-out", errFile = cwd / ".child-err";
+// Waits for the child; its exit status, output and peak memory.
+inline ChildResult finishChild(const RunningChild& child) {
   ChildResult result;
   int wstatus = 0;
   rusage usage{};
-  if (pid > 0 && ::wait4(pid, &wstatus, 0, &usage) == pid) {
+  if (child.pid > 0 && ::wait4(child.pid, &wstatus, 0, &usage) == child.pid) {
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
     result.maxRssKiB = usage.ru_maxrss;
   }
-  result.out = readWhole(outFile);
-  result.err = readWhole(errFile);
-  std::filesystem::remove(outFile);
-  std::filesystem::remove(errFile);
+  result.out = readWhole(child.outFile);
+  result.err = readWhole(child.errFile);
+  std::filesystem::remove(child.outFile);
+  std::filesystem::remove(child.errFile);
   return result;
 }
 
 inline ChildResult runChild(const std::filesystem::path& program, const std::vector<std::string>& args,
                             const std::filesystem::path& cwd, const ChildLimits& limits = {}) {
-  return finishChild(startChild(program, args, cwd, limits), cwd);
+  return finishChild(startChild(program, args, cwd, limits));
 }
 
 }  // namespace vorn::test

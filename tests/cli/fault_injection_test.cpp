@@ -10,10 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "child_process.h"
+#include "dtg/cp949.h"
 #include "dtg/utf8_path.h"
 #include "support/dtg_bytes.h"
 #include "support/ks_tree_checks.h"
@@ -37,7 +44,7 @@ using fixture::SampleBytes;
 using test::ChildLimits;
 using test::ChildResult;
 
-constexpr int kExitNoInput = 66, kExitCantCreate = 73, kExitIoError = 74;
+constexpr int kExitCantCreate = 73, kExitIoError = 74;
 
 // A moving trip of `seconds` seconds starting at 09:00 of 2014-03-`day`.
 void addTrip(DtgBytes& file, std::uint8_t day, int seconds) {
@@ -158,10 +165,84 @@ TEST_F(ConverterUnderFaults, UnreadableInputIsNamedWithItsReason) {
 
   const ChildResult run = convert({"--out", out.string(), (in / "a.dtg").string()}, ChildLimits{.runAsUser = user, .maxFileSizeBytes = std::nullopt});
   fs::permissions(in / "a.dtg", fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_EQ(run.status, kExitNoInput) << run.err;
+  EXPECT_EQ(run.status, kExitIoError) << run.err;
   EXPECT_TRUE(contains(run.err, (in / "a.dtg").string())) << run.err;
   EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
   expectWholeKsFiles(ksOutput);
+}
+
+// Inputs that cannot be opened in the middle of a folder: each is reported
+// (stderr, summary, result log) and every other file is converted.
+TEST_F(ConverterUnderFaults, UnreadableInputsAreReportedAndTheOthersConverted) {
+  for (const char* name : {"a.dtg", "c.dtg", "e.dtg"}) {
+    DtgBytes file;
+    addTrip(file, static_cast<std::uint8_t>(10 + name[0] - 'a'), 300);  // a finding each
+    file.writeTo(in / name);
+  }
+  fs::create_symlink(in / "gone.dtg", in / "b.dtg");  // dangling
+  fs::create_symlink("d.dtg", in / "d.dtg");          // refers to itself
+
+  const ChildResult run = convert({"--out", out.string(), in.string()});
+  EXPECT_EQ(run.status, kExitIoError) << run.err;
+  for (const char* name : {"b.dtg", "d.dtg"})
+    EXPECT_TRUE(contains(run.err, "cannot read '" + (in / name).string() + "'")) << run.err;
+  EXPECT_TRUE(contains(run.err, "No such file or directory")) << run.err;
+  EXPECT_TRUE(contains(run.err, "Too many levels of symbolic links")) << run.err;
+  EXPECT_TRUE(contains(run.out, "3 files read of 5")) << run.out;
+  EXPECT_TRUE(contains(run.out, "2 files could not be read:\n  " + (in / "b.dtg").string())) << run.out;
+  EXPECT_EQ(tree(ksOutput / "Error").size(), 3u);
+
+  const std::string log = cp949::toUtf8(test::readWhole(ksOutput / utf8Path("결과.LOG")));
+  for (const std::string& part : {std::string("20140310-"), (in / "b.dtg").string() + " 읽기 실패: ",
+                                  std::string("20140312-"), (in / "d.dtg").string() + " 읽기 실패: ",
+                                  std::string("20140314-")})
+    EXPECT_TRUE(contains(log, part)) << log;
+  EXPECT_LT(log.find("b.dtg"), log.find("20140312-")) << "in file order";
+}
+
+// SIGINT, SIGTERM and SIGHUP stop a run in the middle of a large file: it
+// ends soon with 128 + the signal, "결과.LOG" holds what was converted, and
+// every KS file is whole.
+TEST_F(ConverterUnderFaults, AStopSignalDuringALargeFileEndsTheRunCleanly) {
+  DtgBytes file;
+  addTrip(file, 10, 300);  // " 10분 미만"
+  writeInput("a.dtg", file);
+  {
+    std::ofstream(in / "large.dtg").flush();
+  }
+  // Sparse zeros without a trip: read in full they would take minutes.
+  fs::resize_file(in / "large.dtg", std::uintmax_t{256} << 30);
+  inputsBefore.clear();
+
+  for (const auto& [signal, status] : {std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}, std::pair{SIGINT, 130}}) {
+    SCOPED_TRACE(signal);
+    fs::remove_all(ksOutput);
+    const test::RunningChild child = test::startChild(program, {"--out", out.string(), (in / "a.dtg").string(),
+                                                                (in / "large.dtg").string()},
+                                                      dir.path());
+    // The result log is written once the first file is converted; the second is being read then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(ksOutput / utf8Path("결과.LOG")) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(::kill(child.pid, signal), 0);
+    // A stop that waited for the whole file would not end in time: ended here, it fails the test.
+    std::atomic<bool> ended{false};
+    std::thread guard([&, pid = child.pid] {
+      for (int i = 0; i < 600 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (!ended) ::kill(pid, SIGKILL);
+    });
+    const ChildResult run = test::finishChild(child);
+    ended = true;
+    guard.join();
+    EXPECT_EQ(run.status, status) << run.err;
+    EXPECT_TRUE(contains(run.err, "interrupted")) << run.err;
+    EXPECT_TRUE(contains(run.out, "1 file read of 2")) << run.out;
+    const std::string log = cp949::toUtf8(test::readWhole(ksOutput / utf8Path("결과.LOG")));
+    EXPECT_TRUE(contains(log, "20140310-") && contains(log, " 10분 미만")) << log;
+    expectWholeKsFiles(ksOutput);
+    EXPECT_EQ(tree(ksOutput / "Error").size(), 1u);
+  }
+  fs::remove(in / "large.dtg");
 }
 
 TEST_F(ConverterUnderFaults, DevicesEmptyFilesAndPipesYieldNoTripsAndTheRunEnds) {

@@ -101,10 +101,10 @@ TEST_F(SharedOutputFolder, TwoRunsAtOnceBothCompleteWithTheirFilesWhole) {
     SCOPED_TRACE("round " + std::to_string(round));
     fs::remove_all(shared);
     const std::vector<std::string> args{"--out", shared.string(), in.string()};
-    const pid_t a = test::startChild(VORN_CONVERT_PATH, args, childFolder("a"));
-    const pid_t b = test::startChild(VORN_CONVERT_PATH, args, childFolder("b"));
-    const ChildResult runA = test::finishChild(a, childFolder("a"));
-    const ChildResult runB = test::finishChild(b, childFolder("b"));
+    const test::RunningChild a = test::startChild(VORN_CONVERT_PATH, args, childFolder("a"));
+    const test::RunningChild b = test::startChild(VORN_CONVERT_PATH, args, childFolder("b"));
+    const ChildResult runA = test::finishChild(a);
+    const ChildResult runB = test::finishChild(b);
     EXPECT_EQ(runA.status, 0) << runA.err;
     EXPECT_EQ(runB.status, 0) << runB.err;
 
@@ -133,11 +133,11 @@ TEST_F(SharedOutputFolder, ARunWaitsForTheFolderOrWithNoWaitEndsWith75) {
   EXPECT_TRUE(fs::exists(leftover));
 
   const fs::path waiterFolder = childFolder("waiter");
-  const pid_t waiter = test::startChild(VORN_CONVERT_PATH, {"--out", shared.string(), in.string()}, waiterFolder);
-  EXPECT_TRUE(eventually([&] { return contains(test::childErrorsSoFar(waiterFolder), "waiting for another conversion"); }));
+  const test::RunningChild waiter = test::startChild(VORN_CONVERT_PATH, {"--out", shared.string(), in.string()}, waiterFolder);
+  EXPECT_TRUE(eventually([&] { return contains(test::childErrorsSoFar(waiter), "waiting for another conversion"); }));
   EXPECT_EQ(tree(ks).size(), 1u);  // nothing written yet but the leftover
   held.reset();
-  const ChildResult waited = test::finishChild(waiter, waiterFolder);
+  const ChildResult waited = test::finishChild(waiter);
   EXPECT_EQ(waited.status, 0) << waited.err;
   EXPECT_TRUE(contains(waited.err, "waiting for another conversion into '" + pathUtf8(ks))) << waited.err;
   EXPECT_EQ(tree(ks).size(), 5u);  // four KS files and the log

@@ -191,7 +191,7 @@ TEST_F(VornConvertTest, UnreadableFileIsNamedWithItsReason) {
   fs::permissions(in / "a.dtg", fs::perms::none);
   const ProgramRun run = convert(dir.path(), {"in"});
   fs::permissions(in / "a.dtg", fs::perms::owner_all);
-  EXPECT_EQ(run.status, 66);
+  EXPECT_EQ(run.status, 74) << "reported, and the other files converted";
   EXPECT_TRUE(contains(run.err, "in/a.dtg")) << run.err;
   EXPECT_TRUE(contains(run.err, "Permission denied")) << run.err;
 }

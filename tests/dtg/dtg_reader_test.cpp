@@ -298,6 +298,69 @@ TEST(ReadDtgFile, ProgressMovesInStepsOfAtMost65536ThroughWordsRead) {
   EXPECT_EQ(eventsAt, multiples);
 }
 
+// A window whose operator asks to stop after the scan's bar moved `after` times.
+struct StoppingWindow : RecordingWindow {
+  std::size_t after = 0;
+  std::size_t moves = 0;
+  std::int64_t askedAt = -1;    // where the scan stood when the stop was asked for
+  std::int64_t lastShown = -1;  // the last position the bar showed
+  void setProgress(ProgressId id, std::int64_t position) override {
+    RecordingWindow::setProgress(id, position);
+    lastShown = position;
+    if (++moves == after) askedAt = position;
+  }
+  bool stopRequested() const override { return askedAt >= 0; }
+};
+
+// A stop request ends the scan of a large file within a bounded amount of
+// input; the trips read whole until then go to the conversion step (which
+// decides what to write), the trip in hand is dropped.
+TEST(ReadDtgFile, AStopRequestEndsTheScanSoonAndDropsTheTripInHand) {
+  TempDir dir;
+  const auto path = dir.path() / "large.dtg";
+  DtgBytes file;
+  constexpr int kTrips = 400, kSamples = 2000;  // 64,384 bytes a trip, 25 MB in all
+  for (int t = 0; t < kTrips; ++t) file.header().drive({}, kSamples).trailer();
+  file.writeTo(path);
+
+  for (std::size_t after : {1u, 40u, 200u}) {
+    SCOPED_TRACE(after);
+    StoppingWindow window;
+    window.after = after;
+    ManualClock clock;
+    ScreenLog screen{clock};
+    TripList trips;
+    std::size_t handedOn = 0;
+    const FileReadOutcome outcome =
+        readDtgFile(path, "ks/", trips, window, screen, [&](TripList& list, const std::filesystem::path&) {
+          handedOn = list.size();
+          for (const tstTrip& trip : list) EXPECT_EQ(trip.samples.size(), std::size_t{kSamples});
+        });
+    EXPECT_TRUE(outcome.stopped);
+    ASSERT_GE(window.askedAt, 0);
+    EXPECT_LE(window.lastShown - window.askedAt, std::int64_t{1} << 20) << "read on after the stop";
+    EXPECT_LT(handedOn, std::size_t{kTrips});
+    EXPECT_EQ(handedOn, trips.size());
+    EXPECT_TRUE(window.openBars.empty());
+  }
+}
+
+// The sync search over a long stretch without trips also looks at the stop
+// request, once per 64 KiB.
+TEST(ReadDtgFile, AStopRequestEndsTheSyncSearchWithin64KiB) {
+  struct AskedWindow : WindowServices {
+    mutable int asked = 0;
+    bool stopRequested() const override { return ++asked > 3; }
+  } window;
+  const std::vector<std::uint8_t> zeros(std::size_t{8} << 20);
+  BufferedInput in(zeros);
+  StopCheck stop(window);
+  EXPECT_FALSE(syncOnFirstHeader(in, stop));
+  EXPECT_TRUE(stop.stopped());
+  EXPECT_EQ(window.asked, 4);
+  EXPECT_LE(in.position(), 4 * StopCheck::kEvery + 1);
+}
+
 TEST(ReadDtgFile, UnopenableFileRaisesAnErrorNamingPathAndReasonAfterTheRelease) {
   TempDir dir;
   const auto missing = dir.path() / "없음" / "a.dtg";

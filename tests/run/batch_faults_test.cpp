@@ -1,18 +1,24 @@
-// Faults that strike a batch from outside: an input that vanishes or turns
-// into something unreadable between the search and its reading, and a result
-// folder that cannot be created. The batch ends with an error that names the
-// path and the reason, leaves no half-written KS file, keeps the findings
-// gathered so far for the next save of the result log, and never changes an
-// input file.
+// Faults that strike a batch from outside. An input that vanishes or turns
+// into something unreadable between the search and its reading, or that
+// changes while it is read, is reported (in the result log and as a problem
+// of the batch) and the batch goes on. A result folder that cannot be created
+// ends the batch with an error that names the path and the reason, leaves no
+// half-written KS file and keeps the findings gathered so far for the next
+// save of the result log. No fault changes an input file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dtg/cp949.h"
 #include "dtg/error.h"
 #include "dtg/utf8_path.h"
 #include "run/batch.h"
@@ -82,49 +88,145 @@ class BatchFaults : public ::testing::Test {
   TripList trips;
 };
 
-TEST_F(BatchFaults, InputThatVanishesBeforeItsTurnEndsTheBatchNamingItsPath) {
-  BatchHooks hooks;
-  hooks.fileStarting = [&](std::size_t i, const fs::path& f) {
-    if (i == 1) fs::remove(f);
-  };
-  const auto error = runBatch(files, hooks);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), IoError::Kind::OpenInput);
-  EXPECT_EQ(error->path(), files[1]);
-  EXPECT_NE(std::string(error->what()).find(files[1].string()), std::string::npos) << error->what();
-  EXPECT_EQ(error->reason(), std::errc::no_such_file_or_directory);
+// Ways in which the second of three inputs cannot be read when its turn comes.
+struct UnreadableCase {
+  const char* name;
+  void (*makeUnreadable)(const fs::path& file);
+  std::errc reason;
+};
 
-  // The first file's KS file and finding are there; the third file was never read.
-  EXPECT_EQ(resultLogLines().size(), 1u);
-  EXPECT_EQ(resultLog.lines().size(), 1u) << "the batch's findings stay for the next save";
-  expectWholeKsFiles(out);
-  EXPECT_EQ(tree(out).size(), 2u);  // one KS file and the result log
-  EXPECT_EQ(window.steps().back().rfind("timer", 0), std::string::npos) << "the timer is not started after an error";
+const UnreadableCase kUnreadable[] = {
+    {"vanished", [](const fs::path& f) { fs::remove(f); }, std::errc::no_such_file_or_directory},
+    {"dangling link",
+     [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_symlink(f.parent_path() / "gone.dtg", f);
+     },
+     std::errc::no_such_file_or_directory},
+    {"link to itself",
+     [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_symlink(f.filename(), f);
+     },
+     std::errc::too_many_symbolic_link_levels},
+    {"folder", [](const fs::path& f) {
+       fs::remove(f);
+       fs::create_directory(f);
+     },
+     std::errc::is_a_directory},
+};
 
-  // The next batch's save carries the earlier findings ahead of its own.
-  ASSERT_FALSE(runBatch({files[2]}));
-  const auto lines = resultLogLines();
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("20140310"), std::string::npos);
-  EXPECT_NE(lines[1].find("20140312"), std::string::npos);
-  EXPECT_TRUE(resultLog.lines().empty());
+TEST_F(BatchFaults, AnUnreadableInputIsReportedAndTheBatchGoesOn) {
+  for (const UnreadableCase& c : kUnreadable) {
+    SCOPED_TRACE(c.name);
+    for (bool readAhead : {false, true}) {
+      SCOPED_TRACE(readAhead ? "read ahead" : "one thread");
+      fs::remove_all(out);
+      resultLog.clear();
+      window.calls.clear();
+      BatchRunner runner(trips, {resultLog, screenLog}, window, clock);
+      runner.setReadAhead(readAhead);
+      c.makeUnreadable(files[1]);  // after the list was made
+      ASSERT_NO_THROW(runner.run(files, out));
+
+      ASSERT_EQ(runner.fileProblems().size(), 1u);
+      const FileProblem& problem = runner.fileProblems().front();
+      EXPECT_EQ(problem.kind, FileProblem::Kind::Unreadable);
+      EXPECT_EQ(problem.file, files[1]);
+      EXPECT_EQ(problem.reason, c.reason) << problem.reason.message();
+      EXPECT_EQ(runner.filesDone(), 2u);
+
+      // The findings of the first and the third file, and the unreadable one in its place.
+      const auto lines = resultLogLines();
+      ASSERT_EQ(lines.size(), 3u);
+      EXPECT_NE(lines[0].find("20140310"), std::string::npos);
+      EXPECT_EQ(lines[1].substr(lines[1].find("] ") + 2),
+                cp949::fromUtf8(pathUtf8(files[1]) + " 읽기 실패: " + std::make_error_code(c.reason).message()));
+      EXPECT_NE(lines[2].find("20140312"), std::string::npos);
+      EXPECT_TRUE(resultLog.lines().empty()) << "a batch that wrote the log clears it";
+      expectWholeKsFiles(out);
+      EXPECT_EQ(tree(out).size(), 3u);  // two KS files and the result log
+      EXPECT_EQ(window.steps()[window.steps().size() - 2], "timer-start");
+
+      fs::remove_all(files[1]);
+      writeShortTrip(files[1], 11);
+    }
+  }
+  EXPECT_EQ(tree(in), before);
 }
 
-TEST_F(BatchFaults, InputThatBecomesAFolderIsAnOpenErrorAndInputsStayUnchanged) {
-  BatchHooks hooks;
-  hooks.fileStarting = [&](std::size_t i, const fs::path& f) {
-    if (i != 2) return;
-    fs::remove(f);
-    fs::create_directory(f);
+TEST_F(BatchFaults, AnUnreadableLastInputStillReachesTheResultLog) {
+  files[2] = in / "missing.dtg";
+  ASSERT_FALSE(runBatch(files));
+  const auto lines = resultLogLines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[2].find(cp949::fromUtf8(" 읽기 실패: ")), std::string::npos);
+}
+
+// A window that lets a test change the input once its reading has begun:
+// the scan's progress bar is made after the file was opened and synced on.
+class ChangingWindow : public RecordingWindow {
+ public:
+  std::function<void()> change;
+  ProgressId createProgress(ProgressStep step, std::int64_t maximum) override {
+    if (step == ProgressStep::Scan && change) std::exchange(change, nullptr)();
+    return RecordingWindow::createProgress(step, maximum);
+  }
+};
+
+TEST_F(BatchFaults, AnInputThatChangesWhileItIsReadIsConvertedAsReadAndReported) {
+  // Two trips: the first five minutes, the second ten.
+  DtgBytes twoTrips;
+  twoTrips.header(HeaderBytes().startTime(14, 3, 20, 9, 0, 0))
+      .drive(SampleBytes().time(14, 3, 20, 9, 0, 0).speed(60), 300)
+      .trailer()
+      .header(HeaderBytes().startTime(14, 3, 20, 11, 0, 0))
+      .drive(SampleBytes().time(14, 3, 20, 11, 0, 0).speed(60), 600)
+      .trailer();
+  const std::size_t firstTripBytes = kTripHeaderSize + 300 * kSampleSize + kTripTrailerSize;
+  struct Change {
+    const char* name;
+    std::function<void(const fs::path&)> apply;
   };
-  const auto error = runBatch(files, hooks);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(error->kind(), IoError::Kind::OpenInput);
-  EXPECT_EQ(error->path(), files[2]);
-  expectWholeKsFiles(out);
-  fs::remove(files[2]);
-  writeShortTrip(files[2], 12);
-  EXPECT_EQ(tree(in), before);
+  const Change changes[] = {
+      {"grew", [&](const fs::path& f) { DtgBytes(twoTrips).header().writeTo(f); }},
+      {"shrank", [&](const fs::path& f) { fs::resize_file(f, firstTripBytes); }},
+      {"rewritten", [&](const fs::path& f) {
+         twoTrips.writeTo(f);
+         fs::last_write_time(f, fs::last_write_time(f) + std::chrono::minutes(1));
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    fs::remove_all(out);
+    twoTrips.writeTo(files[0]);
+    ChangingWindow changing;
+    changing.change = [&] { change.apply(files[0]); };
+    BatchRunner runner(trips, {resultLog, screenLog}, changing, clock);
+    ASSERT_NO_THROW(runner.run({files[0], files[1]}, out));
+
+    ASSERT_EQ(runner.fileProblems().size(), 1u);
+    EXPECT_EQ(runner.fileProblems()[0].kind, FileProblem::Kind::ChangedWhileRead);
+    EXPECT_EQ(runner.fileProblems()[0].file, files[0]);
+    EXPECT_EQ(runner.filesDone(), 2u);
+    // The sync search had read the small file whole before the change: its two trips.
+    EXPECT_EQ(tree(out).size(), 2u + 1 + 1) << "the bytes as read, the second file and the log";
+    const auto lines = resultLogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) {
+                              return l.ends_with(cp949::fromUtf8(pathUtf8(files[0]) + " 읽는 중 변경됨"));
+                            }),
+              1);
+    EXPECT_NE(lines.back().find("20140311"), std::string::npos) << "the second file's finding comes after";
+  }
+}
+
+TEST_F(BatchFaults, AnInputReadUnchangedIsNotReported) {
+  BatchRunner runner(trips, {resultLog, screenLog}, window, clock);
+  runner.run(files, out);
+  EXPECT_TRUE(runner.fileProblems().empty());
+  EXPECT_EQ(resultLogLines().size(), 3u);
 }
 
 TEST_F(BatchFaults, ResultFolderThatCannotBeCreatedEndsTheBatchWithItsPath) {

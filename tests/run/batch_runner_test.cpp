@@ -111,32 +111,24 @@ TEST_F(BatchRunnerTest, ResultLogHoldsTheWholeBatchAndIsClearedAfterItsLastFile)
   EXPECT_EQ(readBytes(ks / utf8Path("결과.LOG")), "");
 }
 
-TEST_F(BatchRunnerTest, AnErrorEndsTheBatchFreesItsBarAndLeavesTheLinesForTheNextSave) {
+TEST_F(BatchRunnerTest, AnInputThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
   DtgBytes withFinding, clean;
   shortTrip(withFinding, 25, 9);
   normalTrip(clean, 26, 9);
   const fs::path a = write("a.dtg", withFinding), missing = dir.path() / "in" / "missing.dtg",
                  c = write("c.dtg", clean);
-  try {
-    runner.run({a, missing, c}, ks);
-    FAIL() << "no error";
-  } catch (const IoError& e) {
-    EXPECT_EQ(e.kind(), IoError::Kind::OpenInput);
-    EXPECT_EQ(e.path(), missing);
-  }
-  EXPECT_TRUE(namesIn(normalFolder()).empty()) << "the file after the error was read";
+  runner.run({a, missing, c}, ks);
+  EXPECT_EQ(namesIn(normalFolder()).size(), 1u) << "the file after the unreadable one is converted";
   EXPECT_TRUE(window.openBars.empty());
-  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "timer-start"), 0);
-  EXPECT_EQ(runner.filesDone(), 1u);
-  ASSERT_EQ(resultLog.lines().size(), 1u);
-
-  // The lines go into the next save, ahead of that file's own.
-  DtgBytes alsoShort;
-  shortTrip(alsoShort, 27, 9);
-  runner.run({write("d.dtg", alsoShort)}, ks);
+  EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "progress 3"), window.calls.end());
+  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "timer-start"), 1);
+  EXPECT_EQ(runner.filesDone(), 2u);
+  ASSERT_EQ(runner.fileProblems().size(), 1u);
+  EXPECT_EQ(runner.fileProblems()[0].file, missing);
+  EXPECT_EQ(runner.fileProblems()[0].reason, std::errc::no_such_file_or_directory);
   const std::string log = cp949::toUtf8(readBytes(ks / utf8Path("결과.LOG")));
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
-  EXPECT_LT(log.find("20140325"), log.find("20140327"));
+  EXPECT_NE(log.find(pathUtf8(missing) + " 읽기 실패: "), std::string::npos) << log;
 }
 
 TEST_F(BatchRunnerTest, AnEmptyBatchStartsTheTimerAndWritesNothing) {
@@ -234,7 +226,7 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
 
   struct Outcome {
     std::map<std::string, std::string> tree;
-    std::vector<std::string> screen, result;
+    std::vector<std::string> screen, result, problems;
     std::size_t filesDone;
     std::string error;
   };
@@ -255,18 +247,66 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
     o.screen = screen.lines();
     o.result = result.lines();
     o.filesDone = r.filesDone();
+    for (const FileProblem& p : r.fileProblems()) o.problems.push_back(fileProblemText(p));
     EXPECT_TRUE(w.openBars.empty());
     return o;
   };
   const Outcome one = runWith(false, "one"), two = runWith(true, "two");
   EXPECT_EQ(one.tree, two.tree);
-  EXPECT_EQ(one.tree.size(), 6u + 1 + 6 + 2 + 1);  // KS files and the log
+  EXPECT_EQ(one.tree.size(), 6u + 1 + 6 + 2 + 2 + 1);  // KS files and the log
   EXPECT_EQ(one.screen, two.screen);
   EXPECT_EQ(one.result, two.result);
-  EXPECT_EQ(one.filesDone, 4u);
-  EXPECT_EQ(two.filesDone, 4u);
-  EXPECT_NE(one.error.find("missing.dtg"), std::string::npos);
-  EXPECT_EQ(one.error, two.error);
+  EXPECT_EQ(one.filesDone, 5u);
+  EXPECT_EQ(two.filesDone, 5u);
+  ASSERT_EQ(one.problems.size(), 1u);
+  EXPECT_NE(one.problems[0].find("missing.dtg 읽기 실패"), std::string::npos);
+  EXPECT_EQ(one.problems, two.problems);
+  EXPECT_EQ(one.error, "");
+  EXPECT_EQ(two.error, "");
+}
+
+// An input in the KS output folder may be written by the conversion of the
+// files before it: it is read in its turn, not ahead, so the output is the
+// one-thread loop's whatever the timing.
+TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
+  DtgBytes many, before, after;
+  for (std::uint8_t hour = 0; hour < 24; hour += 1) normalTrip(many, 25, hour);  // time for a read ahead
+  shortTrip(before, 26, 9);
+  normalTrip(after, 27, 9);
+  const fs::path first = write("first.dtg", many);
+  for (bool readAhead : {false, true}) {
+    SCOPED_TRACE(readAhead ? "read ahead" : "one thread");
+    const fs::path out = dir.path() / (readAhead ? "two" : "one");
+    const fs::path ksFolder = ksOutputFolderInside(out);
+    // Directly, through a link to the folder, by a path that is not normal,
+    // and through a link to the file itself.
+    fs::create_directories(ksFolder / "x");
+    const fs::path inside = ksFolder / "x" / "in.dtg";
+    fs::create_directory_symlink(ksFolder, out / "link");
+    fs::create_symlink(inside, out / "file-link.dtg");
+    const std::vector<fs::path> asGiven = {inside, out / "link" / "x" / "in.dtg",
+                                           ksFolder / "x" / ".." / "x" / "in.dtg", out / "file-link.dtg"};
+    for (const fs::path& second : asGiven) {
+      SCOPED_TRACE(second.string());
+      before.writeTo(inside);
+      ResultLog result(clock);
+      ScreenLog screen(clock);
+      RecordingWindow w;
+      TripList t;
+      BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
+      r.setReadAhead(readAhead);
+      // What the conversion of the first file writes into the folder.
+      r.setHooks({nullptr, [&](std::size_t i, const fs::path&, const TripList&) {
+                    if (i == 0) after.writeTo(inside);
+                  }});
+      r.run({first, second}, ksFolder);
+      EXPECT_TRUE(r.fileProblems().empty());
+      EXPECT_TRUE(namesIn(ksFolder / "Error").empty()) << "the file was read before it was written";
+      EXPECT_EQ(namesIn(ksFolder / utf8Path("정상")).size(), 25u);
+      fs::remove_all(ksFolder / utf8Path("정상"));
+      fs::remove_all(ksFolder / "Error");
+    }
+  }
 }
 
 // A stop asked for within a piece ends the file after the trip in hand: no
