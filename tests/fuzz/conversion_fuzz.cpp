@@ -23,10 +23,13 @@
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
 #include "run/window_services.h"
+#include "support/utf8_check.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using vorn::test::isWellFormedUtf8;
 
 [[noreturn]] void fail(const std::string& what) {
   std::fprintf(stderr, "invariant broken: %s\n", what.c_str());
@@ -68,29 +71,6 @@ void checkKsFile(const fs::path& file) {
       if (!ok) fail("KS record field out of shape at record offset " + std::to_string(k) + ": " + file.string());
     }
   }
-}
-
-bool isWellFormedUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = 0;
-    std::uint32_t cp = 0;
-    if (c < 0x80) n = 1, cp = c;
-    else if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-    else return false;
-    if (i + n > s.size()) return false;
-    for (std::size_t k = 1; k < n; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += n;
-  }
-  return true;
 }
 
 // CP949 bytes decode to well-formed UTF-8 of at most three bytes per
