@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dtg/clock.h"
+#include "base/activity_log.h"
+#include "base/clock.h"
 #include "dtg/records.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn::app {
 

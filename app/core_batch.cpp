@@ -1,6 +1,6 @@
 #include "app/batch_job.h"
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "grids/error_message.h"
 #include "run/batch.h"
 

@@ -24,7 +24,7 @@
 #include "app/logo.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "grids/error_message.h"
 #include "grids/grid_panel.h"
 #include "grids/log_save.h"

@@ -23,10 +23,10 @@
 #include "app/batch_job.h"
 #include "app/dialogs.h"
 #include "app/window_geometry.h"
-#include "dtg/clock.h"
+#include "base/activity_log.h"
+#include "base/clock.h"
 #include "dtg/records.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 class QLineEdit;
 class QListWidget;

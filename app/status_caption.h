@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn::app {
 

@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "base/activity_log.h"
+#include "base/clock.h"
+#include "base/date_time.h"
 #include "dtg/byte_reader.h"
-#include "dtg/clock.h"
-#include "dtg/date_time.h"
 #include "dtg/dtg_reader.h"
 #include "dtg/records.h"
+#include "dtg/window_services.h"
 #include "ks/ks_record.h"
 #include "ks/trip_converter.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
 #include "tools/dtg_generator.h"
 
 namespace fs = std::filesystem;

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "base/date_time.h"
 #include "dtg/byte_reader.h"
-#include "dtg/date_time.h"
 #include "dtg/dtg_scan.h"
 #include "dtg/records.h"
 #include "support/converter_run.h"

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/activity_log.h"
 #include "cli/terminal_text.h"
-#include "run/activity_log.h"
 
 namespace vorn::cli {
 

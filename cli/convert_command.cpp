@@ -8,14 +8,14 @@
 #include <string>
 #include <system_error>
 
+#include "base/activity_log.h"
+#include "base/clock.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_window.h"
-#include "dtg/clock.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "run/activity_log.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 

@@ -2,7 +2,7 @@
 // Exit statuses of the command-line converter, from <sysexits.h>.
 #include <sysexits.h>
 
-#include "dtg/error.h"
+#include "base/error.h"
 
 namespace vorn::cli {
 

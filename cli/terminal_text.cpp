@@ -1,6 +1,6 @@
 #include "cli/terminal_text.h"
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 
 namespace vorn::cli {
 

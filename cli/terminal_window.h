@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn::cli {
 

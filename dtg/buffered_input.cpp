@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
-#include "dtg/error.h"
+#include "base/error.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

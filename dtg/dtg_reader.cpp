@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/utf8_path.h"
 #include "dtg/buffered_input.h"
 #include "dtg/dtg_scan.h"
-#include "dtg/utf8_path.h"
 
 namespace vorn {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "base/activity_log.h"
 #include "dtg/records.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn {
 

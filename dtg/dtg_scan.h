@@ -14,7 +14,7 @@
 
 #include "dtg/buffered_input.h"
 #include "dtg/records.h"
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn {
 

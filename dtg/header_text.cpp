@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "dtg/cp949.h"
+#include "base/cp949.h"
 
 namespace vorn {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/date_time.h"
 #include "dtg/byte_reader.h"
-#include "dtg/date_time.h"
 
 namespace vorn {
 

@@ -1,7 +1,7 @@
 #include "grids/error_message.h"
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 
 namespace vorn::grids {
 

@@ -6,8 +6,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-#include "dtg/utf8_path.h"
-#include "run/activity_log.h"
+#include "base/activity_log.h"
+#include "base/utf8_path.h"
 
 namespace vorn::grids {
 

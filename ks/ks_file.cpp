@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "run/replace_file.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/replace_file.h"
+#include "base/utf8_path.h"
 
 namespace vorn::ks {
 namespace {

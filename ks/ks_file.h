@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "dtg/date_time.h"
+#include "base/date_time.h"
 #include "ks/ks_record.h"
 
 namespace vorn::ks {

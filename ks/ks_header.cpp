@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "dtg/cp949.h"
+#include "base/cp949.h"
 
 namespace vorn::ks {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/activity_log.h"
 #include "dtg/records.h"
 #include "ks/ks_record.h"
-#include "run/activity_log.h"
 
 namespace vorn::ks {
 

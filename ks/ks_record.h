@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "dtg/date_time.h"
+#include "base/date_time.h"
 #include "dtg/records.h"
 
 namespace vorn::ks {

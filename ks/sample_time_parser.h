@@ -8,7 +8,7 @@
 #include <optional>
 #include <span>
 
-#include "dtg/date_time.h"
+#include "base/date_time.h"
 #include "dtg/record_time.h"
 
 namespace vorn::ks {

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "dtg/clock.h"
+#include "base/activity_log.h"
+#include "base/clock.h"
 #include "dtg/records.h"
+#include "dtg/window_services.h"
 #include "ks/trip_records.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
 
 namespace vorn {
 

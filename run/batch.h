@@ -9,13 +9,13 @@
 #include <system_error>
 #include <vector>
 
-#include "dtg/clock.h"
+#include "base/activity_log.h"
+#include "base/clock.h"
+#include "base/error.h"
 #include "dtg/dtg_reader.h"
-#include "dtg/error.h"
 #include "dtg/records.h"
+#include "dtg/window_services.h"
 #include "ks/trip_converter.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
 
 namespace vorn {
 

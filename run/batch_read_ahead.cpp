@@ -7,9 +7,9 @@
 #include <optional>
 #include <system_error>
 
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "dtg/dtg_reader.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
 #include "ks/records_ahead.h"
 #include "ks/trip_records.h"
 #include "run/batch.h"

@@ -1,7 +1,7 @@
 // The batch loop: every file of the input file list through the reader, with
 // the trip converter as the reader's conversion step.
+#include "base/utf8_path.h"
 #include "dtg/dtg_reader.h"
-#include "dtg/utf8_path.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 
 #if !defined(_WIN32)

@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 
 namespace vorn {

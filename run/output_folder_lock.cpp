@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "dtg/utf8_path.h"
+#include "base/temp_file.h"
+#include "base/utf8_path.h"
 #include "ks/ks_file.h"
-#include "run/temp_file.h"
 
 namespace vorn {
 

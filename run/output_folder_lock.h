@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "run/lock_file.h"
+#include "base/lock_file.h"
 
 namespace vorn {
 

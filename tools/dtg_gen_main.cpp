@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "dtg/error.h"
+#include "base/error.h"
 #include "tools/dtg_generator.h"
 
 int main(int argc, char** argv) {

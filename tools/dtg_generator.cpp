@@ -11,10 +11,10 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/cp949.h"
+#include "base/date_time.h"
+#include "base/error.h"
 #include "dtg/byte_reader.h"
-#include "dtg/cp949.h"
-#include "dtg/date_time.h"
-#include "dtg/error.h"
 #include "dtg/records.h"
 
 namespace vorn::gen {

@@ -15,13 +15,13 @@
 #include <QTimer>
 
 #include "app/fake_dialogs.h"
-#include "app/synthetic_drop.h"
 #include "app/form_dfa.h"
-#include "dtg/utf8_path.h"
-#include "run/output_folder_lock.h"
-#include "grids/grid_panel.h"
+#include "app/synthetic_drop.h"
+#include "base/utf8_path.h"
 #include "grids/detail_grid_models.h"
+#include "grids/grid_panel.h"
 #include "grids/trip_grid_model.h"
+#include "run/output_folder_lock.h"
 #include "tools/dtg_generator.h"
 
 using namespace vorn::app;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/batch_job.h"
-#include "dtg/error.h"
+#include "base/error.h"
 
 namespace vorn::app {
 

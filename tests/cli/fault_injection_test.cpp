@@ -19,9 +19,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/cp949.h"
+#include "base/utf8_path.h"
 #include "child_process.h"
-#include "dtg/cp949.h"
-#include "dtg/utf8_path.h"
 #include "support/dtg_bytes.h"
 #include "support/ks_tree_checks.h"
 #include "support/temp_dir.h"

@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "base/temp_file.h"
+#include "base/utf8_path.h"
 #include "child_process.h"
-#include "dtg/utf8_path.h"
 #include "run/output_folder_lock.h"
-#include "run/temp_file.h"
 #include "support/dtg_bytes.h"
 #include "support/ks_tree_checks.h"
 #include "support/temp_dir.h"

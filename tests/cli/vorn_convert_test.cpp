@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "dtg/cp949.h"
-#include "dtg/utf8_path.h"
+#include "base/cp949.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
-#include "support/files.h"
 #include "support/dtg_bytes.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

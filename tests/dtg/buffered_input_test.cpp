@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "dtg/error.h"
+#include "base/error.h"
 #include "support/dtg_bytes.h"
 #include "support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <iterator>
 
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "dtg/dtg_scan.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
 #include "support/dtg_bytes.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"

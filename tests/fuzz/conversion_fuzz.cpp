@@ -14,15 +14,15 @@
 #include <string>
 #include <unistd.h>
 
-#include "dtg/clock.h"
-#include "dtg/cp949.h"
+#include "base/activity_log.h"
+#include "base/clock.h"
+#include "base/cp949.h"
+#include "base/utf8_path.h"
 #include "dtg/dtg_reader.h"
 #include "dtg/header_text.h"
-#include "dtg/utf8_path.h"
+#include "dtg/window_services.h"
 #include "grids/cell_text.h"
 #include "ks/trip_converter.h"
-#include "run/activity_log.h"
-#include "run/window_services.h"
 #include "support/utf8_check.h"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <clocale>
 #include <string>
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "grids/grid_panel.h"
 #include "grids/save_name.h"
 #include "support/fixture_trip.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dtg/error.h"
+#include "base/error.h"
 
 namespace vorn::grids {
 namespace {

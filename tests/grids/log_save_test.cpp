@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "support/temp_dir.h"
 
 namespace vorn::grids {

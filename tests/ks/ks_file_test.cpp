@@ -11,8 +11,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

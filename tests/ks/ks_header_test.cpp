@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dtg/cp949.h"
+#include "base/cp949.h"
 #include "support/trip_builder.h"
 
 namespace vorn::ks {

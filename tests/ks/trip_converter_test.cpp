@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "ks/records_ahead.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "ks/ks_record.h"
+#include "ks/records_ahead.h"
 #include "support/files.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"

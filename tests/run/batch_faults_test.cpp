@@ -18,9 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 #include "support/dtg_bytes.h"
 #include "support/ks_tree_checks.h"

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
-#include "support/files.h"
 #include "support/dtg_bytes.h"
+#include "support/files.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 #include "support/files.h"
 #include "support/temp_dir.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "dtg/utf8_path.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 #include "support/temp_dir.h"
 

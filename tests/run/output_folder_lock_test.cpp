@@ -11,9 +11,9 @@
 #include <string>
 #include <thread>
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "run/temp_file.h"
+#include "base/error.h"
+#include "base/temp_file.h"
+#include "base/utf8_path.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

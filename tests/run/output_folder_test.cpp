@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
 #include "run/batch.h"
 #include "support/temp_dir.h"
 

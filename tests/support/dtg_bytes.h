@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/date_time.h"
 #include "dtg/byte_reader.h"
-#include "dtg/date_time.h"
 #include "dtg/records.h"
 
 namespace vorn::fixture {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "dtg/utf8_path.h"
+#include "base/temp_file.h"
+#include "base/utf8_path.h"
 #include "run/output_folder_lock.h"
-#include "run/temp_file.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/window_services.h"
+#include "dtg/window_services.h"
 
 namespace vorn {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/date_time.h"
 #include "dtg/byte_reader.h"
-#include "dtg/date_time.h"
 #include "dtg/records.h"
 
 namespace vorn::test {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp949.h"
 #include "dtg/byte_reader.h"
-#include "dtg/cp949.h"
 #include "dtg/records.h"
 #include "support/trip_builder.h"
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <system_error>
 
-#include "dtg/error.h"
-#include "run/temp_file.h"
+#include "base/error.h"
+#include "base/temp_file.h"
 
 namespace vorn {
 namespace {

@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "run/temp_file.h"
+#include "base/temp_file.h"
 
 namespace vorn {
 

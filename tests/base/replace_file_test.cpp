@@ -1,4 +1,4 @@
-#include "run/replace_file.h"
+#include "base/replace_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <fstream>
 #include <string>
 
-#include "dtg/error.h"
-#include "run/growing_file.h"
-#include "run/temp_file.h"
+#include "base/error.h"
+#include "base/growing_file.h"
+#include "base/temp_file.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

@@ -10,8 +10,8 @@
 
 #include <system_error>
 
-#include "dtg/error.h"
-#include "run/lock_file.h"
+#include "base/error.h"
+#include "base/lock_file.h"
 
 namespace vorn {
 namespace {

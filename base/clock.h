@@ -1,6 +1,6 @@
 #pragma once
 // The current local date and time, behind an interface so that tests can set it.
-#include "dtg/date_time.h"
+#include "base/date_time.h"
 
 namespace vorn {
 

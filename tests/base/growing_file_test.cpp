@@ -1,4 +1,4 @@
-#include "run/growing_file.h"
+#include "base/growing_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-#include "dtg/error.h"
+#include "base/error.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

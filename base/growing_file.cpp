@@ -1,10 +1,10 @@
-#include "run/growing_file.h"
+#include "base/growing_file.h"
 
 #include <cerrno>
 #include <system_error>
 
-#include "dtg/error.h"
-#include "run/replace_file.h"
+#include "base/error.h"
+#include "base/replace_file.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

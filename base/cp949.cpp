@@ -1,4 +1,4 @@
-#include "dtg/cp949.h"
+#include "base/cp949.h"
 
 #ifdef _WIN32
 #include <windows.h>

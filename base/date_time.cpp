@@ -1,4 +1,4 @@
-#include "dtg/date_time.h"
+#include "base/date_time.h"
 
 #include <cstdio>
 

@@ -1,13 +1,13 @@
-#include "run/activity_log.h"
+#include "base/activity_log.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "run/replace_file.h"
+#include "base/cp949.h"
+#include "base/error.h"
+#include "base/replace_file.h"
+#include "base/utf8_path.h"
 
 namespace vorn {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dtg/clock.h"
-#include "run/growing_file.h"
+#include "base/clock.h"
+#include "base/growing_file.h"
 
 namespace vorn {
 

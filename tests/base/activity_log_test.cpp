@@ -1,4 +1,4 @@
-#include "run/activity_log.h"
+#include "base/activity_log.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include <sys/resource.h>
 
-#include "dtg/cp949.h"
-#include "dtg/error.h"
+#include "base/cp949.h"
+#include "base/error.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

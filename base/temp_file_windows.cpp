@@ -11,9 +11,9 @@
 #include <random>
 #include <system_error>
 
-#include "dtg/error.h"
-#include "dtg/utf8_path.h"
-#include "run/temp_file.h"
+#include "base/error.h"
+#include "base/temp_file.h"
+#include "base/utf8_path.h"
 
 namespace vorn {
 namespace {

@@ -1,4 +1,4 @@
-#include "dtg/cp949.h"
+#include "base/cp949.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "dtg/error.h"
-#include "run/lock_file.h"
+#include "base/error.h"
+#include "base/lock_file.h"
 
 namespace vorn {
 namespace {

@@ -1,6 +1,6 @@
-#include "run/replace_file.h"
+#include "base/replace_file.h"
 
-#include "run/temp_file.h"
+#include "base/temp_file.h"
 
 namespace vorn {
 

@@ -1,0 +1,32 @@
+# Compiles one-line sources with a layer's include root only: each ALLOWED
+# header must compile, each REFUSED header must fail because it is not found.
+string(REPLACE "," ";" ALLOWED "${ALLOWED}")
+string(REPLACE "," ";" REFUSED "${REFUSED}")
+file(MAKE_DIRECTORY ${WORK})
+
+function(compile header result output)
+  string(MAKE_C_IDENTIFIER ${header} id)
+  set(source ${WORK}/${id}.cpp)
+  file(WRITE ${source} "#include \"${header}\"\n")
+  execute_process(COMMAND ${COMPILER} -std=c++20 -fsyntax-only -I${ROOT} ${source}
+                  RESULT_VARIABLE code ERROR_VARIABLE err OUTPUT_VARIABLE out)
+  set(${result} ${code} PARENT_SCOPE)
+  set(${output} "${err}${out}" PARENT_SCOPE)
+endfunction()
+
+foreach(header ${ALLOWED})
+  compile(${header} code text)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "${LAYER}: \"${header}\" should compile with the layer's include root:\n${text}")
+  endif()
+endforeach()
+foreach(header ${REFUSED})
+  compile(${header} code text)
+  if(code EQUAL 0)
+    message(FATAL_ERROR "${LAYER}: \"${header}\" compiled although it lies above the layer")
+  endif()
+  if(NOT text MATCHES "No such file")
+    message(FATAL_ERROR "${LAYER}: \"${header}\" failed for another reason than not being found:\n${text}")
+  endif()
+endforeach()
+message(STATUS "${LAYER}: ${ALLOWED} compile; ${REFUSED} are not found")
