@@ -484,7 +484,7 @@ void TForm_DFA::AdvSmoothButton1Click() {
   plan.source = BatchPlan::Source::Button;
   if (const auto input = dialogs_->chooseFolder(this, FolderDialog::Input)) {
     plan.inputFolder = toPath(*input);
-    plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == kYes;
+    plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
     if (plan.answer.yes)
       if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
   }
@@ -503,7 +503,7 @@ void TForm_DFA::dropBatch(const QStringList& paths) {
   BatchPlan plan;
   plan.source = BatchPlan::Source::Drop;
   for (const QString& p : paths) plan.droppedItems.push_back(toPath(p));
-  plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == kYes;
+  plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
   if (plan.answer.yes)
     if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
   collecting_ = false;

@@ -30,7 +30,7 @@ namespace {
 class AnswerNo final : public Dialogs {
  public:
   std::optional<QString> chooseFolder(QWidget*, FolderDialog) override { return std::nullopt; }
-  int askOutputFolderQuestion(QWidget*) override { return kNo; }
+  DialogAnswer askOutputFolderQuestion(QWidget*) override { return DialogAnswer::No; }
   std::optional<QString> chooseSaveName(QWidget*) override { return std::nullopt; }
   bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }

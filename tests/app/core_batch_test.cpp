@@ -127,7 +127,7 @@ class CoreBatchTest : public QObject {
   void droppedFolderConvertsBesideItself() {
     generate("data/in/a.dtg", 1);
     generate("data/in/sub/b.DTG", 2);
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("data/in")}); });
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     const QString ks = path("data/" + kKs);
@@ -144,7 +144,7 @@ class CoreBatchTest : public QObject {
 
   void droppedFolderWithoutRecordingsStillGetsItsOutputFolder() {
     QDir().mkpath(path("empty/in"));
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("empty/in")}); });
     QVERIFY(QFileInfo(path("empty/" + kKs)).isDir());
     QVERIFY(filesBelow(path("empty/" + kKs)).isEmpty());  // no file read, no "결과.LOG"
@@ -170,7 +170,7 @@ class CoreBatchTest : public QObject {
     }
     auto* timer = form_->findChild<QTimer*>(QStringLiteral("Timer1"));
     timer->setInterval(300);
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     if (source == "button empty") script_.folders.push_back(path("n/empty"));
     waitForBatch([&] {
       if (source == "button empty") button("AdvSmoothButton1")->click();
@@ -194,7 +194,7 @@ class CoreBatchTest : public QObject {
     QFile blocker(path("w/" + kKs + "/정상"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("w/in")}); });
     QCOMPARE(script_.errors.size(), 1);
     const QString& text = script_.errors[0];
@@ -208,22 +208,23 @@ class CoreBatchTest : public QObject {
   }
 
   void buttonBatchPutsTheFilesWhereTheAnswersSay_data() {
-    QTest::addColumn<int>("question");
+    QTest::addColumn<DialogAnswer>("question");
     QTest::addColumn<bool>("chooseOutput");
     QTest::addColumn<QString>("expectedKs");
-    QTest::newRow("no: beside the input folder") << kNo << false << QString("data/" + kKs);
-    QTest::newRow("yes and a folder: inside it") << kYes << true << QString("out/" + kKs);
-    QTest::newRow("yes, cancelled: beside the input folder") << kYes << false << QString("data/" + kKs);
+    QTest::newRow("no: beside the input folder") << DialogAnswer::No << false << QString("data/" + kKs);
+    QTest::newRow("yes and a folder: inside it") << DialogAnswer::Yes << true << QString("out/" + kKs);
+    QTest::newRow("yes, cancelled: beside the input folder") << DialogAnswer::Yes << false << QString("data/" + kKs);
   }
   void buttonBatchPutsTheFilesWhereTheAnswersSay() {
-    QFETCH(int, question);
+    QFETCH(DialogAnswer, question);
     QFETCH(bool, chooseOutput);
     QFETCH(QString, expectedKs);
     generate("data/in/a.dtg", 3);
     QDir().mkpath(path("out"));
     script_.folders.push_back(path("data/in"));
     script_.questions.push_back(question);
-    if (question == kYes) script_.folders.push_back(chooseOutput ? std::optional<QString>(path("out")) : std::nullopt);
+    if (question == DialogAnswer::Yes)
+      script_.folders.push_back(chooseOutput ? std::optional<QString>(path("out")) : std::nullopt);
     waitForBatch([&] { button("AdvSmoothButton1")->click(); });
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     QVERIFY(filesBelow(path(expectedKs)).contains(QStringLiteral("결과.LOG")));
@@ -236,7 +237,7 @@ class CoreBatchTest : public QObject {
   void unreadableFilesAreListedInOneErrorBoxAfterTheBatch() {
     generate("bad/a.dtg", 4);
     QVERIFY(QFile::link(path("bad/loop.dtg"), path("bad/loop.dtg")));  // a link to itself
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("bad/a.dtg"), path("bad/gone.dtg"), path("bad/loop.dtg"), path("bad/a.dtg")}); });
     QCOMPARE(script_.errors.size(), 1);
     const QStringList lines = script_.errors[0].split(QStringLiteral("\n\n"));  // one paragraph a note
@@ -256,7 +257,7 @@ class CoreBatchTest : public QObject {
     QTest::keyClick(edit, Qt::Key_Return);
     button("AdvSmoothButton3")->click();  // Grid Show
     button("AdvSmoothButton4")->click();  // Log Window Show
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("g/a.dtg"), path("g/b.dtg")}); });
     QCOMPARE(form_->size(), QSize(950, 770));
 
@@ -295,7 +296,7 @@ class CoreBatchTest : public QObject {
     QDir().mkpath(ks);
     auto other = vorn::OutputFolderLock::take(vorn::utf8Path(ks.toStdString()), {false, nullptr, nullptr});
     QVERIFY(other);
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     drop({path("w/in")});
     QTRY_VERIFY(form_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다")));
@@ -323,7 +324,7 @@ class CoreBatchTest : public QObject {
         });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("c/in")}); });
     QTRY_VERIFY(!form_->isVisible());
     const QString ks = path("c/" + kKs);

@@ -90,7 +90,7 @@ class FormDfaTest : public QObject {
   void drop(const QStringList& paths) { vorn::test::dropPaths(form_.get(), paths); }
   // Drops the paths, answers "아니요", and waits for the batch to end.
   void dropBatchAndWait(const QStringList& paths) {
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     drop(paths);
     QVERIFY(finished.wait(10000));
@@ -349,7 +349,7 @@ class FormDfaTest : public QObject {
 
   void progressBarsStackAtTheBottomWhileTheBatchRuns() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
     QTRY_COMPARE(form_->progressBarCount(), 1);  // the batch's own bar
@@ -366,7 +366,7 @@ class FormDfaTest : public QObject {
 
   void aSecondBatchIsRefusedWhileOneRuns() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
     QTRY_VERIFY(form_->batchRunning());
     QVERIFY(!button("AdvSmoothButton1")->isEnabled());
@@ -386,12 +386,12 @@ class FormDfaTest : public QObject {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("in");
     const QString folder = dir.filePath("in"), file = dir.filePath("x.dtg");
-    script_.questions.push_back(kYes);
+    script_.questions.push_back(DialogAnswer::Yes);
     script_.folders.push_back(dir.filePath("out"));
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     drop({file, folder, file});
     QVERIFY(finished.wait(10000));
-    QCOMPARE(script_.asked, (QStringList{"question", "folder2"}));
+    QCOMPARE(script_.asked, (QStringList{"question", "output folder"}));
     QCOMPARE(batch_.plans.size(), std::size_t(1));
     const BatchPlan& plan = batch_.plans[0];
     QCOMPARE(plan.source, BatchPlan::Source::Drop);
@@ -417,33 +417,34 @@ class FormDfaTest : public QObject {
 
   void buttonBatchDialogs_data() {
     QTest::addColumn<QList<std::optional<QString>>>("folders");
-    QTest::addColumn<QList<int>>("questions");
+    QTest::addColumn<QList<DialogAnswer>>("questions");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<std::optional<QString>>("input");
     QTest::addColumn<OutputAnswer>("answer");
     using F = QList<std::optional<QString>>;
-    QTest::newRow("input cancelled: empty batch") << F{std::nullopt} << QList<int>{} << QStringList{"folder1"}
+    using A = QList<DialogAnswer>;
+    QTest::newRow("input cancelled: empty batch") << F{std::nullopt} << A{} << QStringList{"input folder"}
                                                   << std::optional<QString>() << OutputAnswer{};
-    QTest::newRow("no") << F{QString("/data/in")} << QList<int>{kNo} << QStringList{"folder1", "question"}
+    QTest::newRow("no") << F{QString("/data/in")} << A{DialogAnswer::No} << QStringList{"input folder", "question"}
                         << std::optional<QString>("/data/in") << OutputAnswer{};
-    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << QList<int>{2}
-                                                  << QStringList{"folder1", "question"}
+    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << A{DialogAnswer::Closed}
+                                                  << QStringList{"input folder", "question"}
                                                   << std::optional<QString>("/data/in") << OutputAnswer{};
-    QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << QList<int>{kYes}
-                                      << QStringList{"folder1", "question", "folder2"}
+    QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << A{DialogAnswer::Yes}
+                                      << QStringList{"input folder", "question", "output folder"}
                                       << std::optional<QString>("/data/in") << OutputAnswer{true, "/out"};
-    QTest::newRow("yes, folder cancelled") << F{QString("/data/in"), std::nullopt} << QList<int>{kYes}
-                                           << QStringList{"folder1", "question", "folder2"}
+    QTest::newRow("yes, folder cancelled") << F{QString("/data/in"), std::nullopt} << A{DialogAnswer::Yes}
+                                           << QStringList{"input folder", "question", "output folder"}
                                            << std::optional<QString>("/data/in") << OutputAnswer{true, std::nullopt};
   }
   void buttonBatchDialogs() {
     QFETCH(QList<std::optional<QString>>, folders);
-    QFETCH(QList<int>, questions);
+    QFETCH(QList<DialogAnswer>, questions);
     QFETCH(QStringList, asked);
     QFETCH(std::optional<QString>, input);
     QFETCH(OutputAnswer, answer);
     for (const auto& f : folders) script_.folders.push_back(f);
-    for (int q : questions) script_.questions.push_back(q);
+    for (DialogAnswer q : questions) script_.questions.push_back(q);
     find<QTimer>("Timer1")->setInterval(60000);
     QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
     QTest::mouseClick(button("AdvSmoothButton1"), Qt::LeftButton);
@@ -459,18 +460,18 @@ class FormDfaTest : public QObject {
   }
 
   void dropBatchDialogs_data() {
-    QTest::addColumn<int>("question");
+    QTest::addColumn<DialogAnswer>("question");
     QTest::addColumn<std::optional<QString>>("folder");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<OutputAnswer>("answer");
-    QTest::newRow("no") << kNo << std::optional<QString>() << QStringList{"question"} << OutputAnswer{};
-    QTest::newRow("yes and a folder") << kYes << std::optional<QString>("/out")
-                                      << QStringList{"question", "folder2"} << OutputAnswer{true, "/out"};
-    QTest::newRow("yes, folder cancelled") << kYes << std::optional<QString>()
-                                           << QStringList{"question", "folder2"} << OutputAnswer{true, std::nullopt};
+    QTest::newRow("no") << DialogAnswer::No << std::optional<QString>() << QStringList{"question"} << OutputAnswer{};
+    QTest::newRow("yes and a folder") << DialogAnswer::Yes << std::optional<QString>("/out")
+                                      << QStringList{"question", "output folder"} << OutputAnswer{true, "/out"};
+    QTest::newRow("yes, folder cancelled") << DialogAnswer::Yes << std::optional<QString>()
+                                           << QStringList{"question", "output folder"} << OutputAnswer{true, std::nullopt};
   }
   void dropBatchDialogs() {
-    QFETCH(int, question);
+    QFETCH(DialogAnswer, question);
     QFETCH(std::optional<QString>, folder);
     QFETCH(QStringList, asked);
     QFETCH(OutputAnswer, answer);
@@ -551,13 +552,13 @@ class FormDfaTest : public QObject {
     script_.asFolderDialog = nullptr;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(finished.size(), 2);
-    QCOMPARE(script_.asked, (QStringList{"folder1", "folder1"}));
+    QCOMPARE(script_.asked, (QStringList{"input folder", "input folder"}));
     QCOMPARE(QApplication::focusWidget(), load);
 
     // While a drop batch runs, typed keys reach no control; the access code
     // box stays empty and the code typed blind opens nothing.
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
     QVERIFY(QApplication::focusWidget() != edit);
@@ -693,7 +694,7 @@ class FormDfaTest : public QObject {
 
   void closingDuringABatchStopsItFirst() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg", "b.dtg", "c.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
     batch_.allow(1);
