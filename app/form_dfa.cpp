@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -229,19 +228,12 @@ void TForm_DFA::createComponents() {
   AdvSmoothButton5 =
       button("AdvSmoothButton5", QStringLiteral("Log Save"), AdvSmoothExpanderPanel1, QRect(199, 74, 120, 25), false);
 
+  // Beyond the top panel's right edge: it takes the focus by Tab and the
+  // keys typed, but it cannot be seen.
   Edit1 = new QLineEdit(AdvSmoothExpanderPanel1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(877, 108, 24, 21);
   Edit1->installEventFilter(this);
-
-  ListBox1 = new QListWidget(AdvSmoothExpanderPanel1);
-  ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setGeometry(971, 49, 69, 97);
-
-  Memo2 = new QPlainTextEdit(QStringLiteral("Memo2"), AdvSmoothExpanderPanel1);
-  Memo2->setObjectName(QStringLiteral("Memo2"));
-  Memo2->setGeometry(944, 0, 69, 95);
-  Memo2->setTabChangesFocus(true);
 
   AdvSmoothButton2 = button("AdvSmoothButton2", QStringLiteral("X"), AdvSmoothPanel1, QRect(360, 3, 22, 21), true);
   AdvSmoothButton2->setColor(QColor(0xE0, 0xE5, 0xED));
@@ -290,10 +282,9 @@ void TForm_DFA::createComponents() {
   connect(ASB_SDS, &QAbstractButton::clicked, this, &TForm_DFA::ASB_SDSClick);
 
   // Tab order: the load button, the hidden diagnostic buttons (skipped while
-  // hidden), the access-code box, ListBox1, Memo2, "X", then the panels of
-  // the diagnostic mode.
+  // hidden), the access-code box, "X", then the log view of the diagnostic mode.
   QWidget* order[] = {AdvSmoothButton1, AdvSmoothButton3, AdvSmoothButton4, ASB_SDS, AdvSmoothButton5,
-                      Edit1,            ListBox1,         Memo2,            AdvSmoothButton2, Memo1};
+                      Edit1,            AdvSmoothButton2, Memo1};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   AdvSmoothButton1->setFocus();  // taken when the window is first activated
 

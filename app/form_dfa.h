@@ -29,8 +29,6 @@
 #include "run/window_services.h"
 
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
 class QUrl;
@@ -194,8 +192,6 @@ class TForm_DFA : public QWidget {
   SmoothButton* AdvSmoothButton4 = nullptr;
   SmoothButton* AdvSmoothButton5 = nullptr;
   QLineEdit* Edit1 = nullptr;
-  QListWidget* ListBox1 = nullptr;
-  QPlainTextEdit* Memo2 = nullptr;
   SmoothButton* AdvSmoothButton2 = nullptr;
   SmoothPanel* AdvSmoothPanel_Grid = nullptr;
   grids::GridPanel* gridPanel_ = nullptr;  // the four inspection grids

@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -145,8 +144,6 @@ class FormDfaTest : public QObject {
     QCOMPARE(button("AdvSmoothButton2")->text(), QStringLiteral("X"));
     QCOMPARE(button("AdvSmoothButton1")->text(), QStringLiteral("데이터 불러오기"));
     QCOMPARE(find("Edit1")->geometry(), QRect(877, 108, 24, 21));
-    QCOMPARE(find("ListBox1")->geometry(), QRect(971, 49, 69, 97));
-    QCOMPARE(find<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Memo2"));
     for (const char* hidden : {"ASB_SDS", "AdvSmoothButton3", "AdvSmoothButton4", "AdvSmoothButton5",
                                "AdvSmoothPanel_Grid", "AdvSmoothExpanderPanel7"})
       QVERIFY2(!find(hidden)->isVisible(), hidden);
@@ -162,7 +159,7 @@ class FormDfaTest : public QObject {
     QApplication::setActiveWindow(form_.get());
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     QTRY_COMPARE(QApplication::focusWidget(), find("AdvSmoothButton1"));
-    const char* cycle[] = {"Edit1", "ListBox1", "Memo2", "AdvSmoothButton2", "AdvSmoothButton1"};
+    const char* cycle[] = {"Edit1", "AdvSmoothButton2", "AdvSmoothButton1"};
     for (const char* next : cycle) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
