@@ -20,15 +20,16 @@ namespace vorn::app {
 // window does not depend on how the batch settles the folder.
 struct OutputAnswer {
   bool yes = false;
-  std::optional<std::filesystem::path> chosenFolder;  // nothing: FolderDialog2 cancelled (or never asked)
+  // Nothing: the output folder dialog was cancelled (or never shown).
+  std::optional<std::filesystem::path> chosenFolder;
   friend bool operator==(const OutputAnswer&, const OutputAnswer&) = default;
 };
 
 struct BatchPlan {
   enum class Source { Button, Drop };
   Source source = Source::Button;
-  // Button batch: the folder of FolderDialog1; nothing when it was cancelled
-  // (an empty batch that only starts the status timer).
+  // Button batch: the folder chosen in the input folder dialog; nothing when
+  // it was cancelled (an empty batch that only starts the status timer).
   std::optional<std::filesystem::path> inputFolder;
   // Drop batch: the dropped items in the order of the drop.
   std::vector<std::filesystem::path> droppedItems;

@@ -10,12 +10,12 @@ class QWidget;
 
 namespace vorn::app {
 
-// Results of the output-folder question; only kYes counts as yes, any other
-// way of closing the dialog counts as no.
-inline constexpr int kYes = 6;
-inline constexpr int kNo = 7;
+// The answer to a yes-or-no question; only Yes counts as yes, any other way
+// of closing the dialog (Closed) counts as no.
+enum class DialogAnswer { Yes, No, Closed };
 
-enum class FolderDialog { Input /* FolderDialog1 */, Output /* FolderDialog2 */ };
+// The input folder of a button batch, or the folder the KS files go to.
+enum class FolderDialog { Input, Output };
 
 class Dialogs {
  public:
@@ -25,10 +25,10 @@ class Dialogs {
   // nothing when the operator cancels.
   virtual std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) = 0;
 
-  // AdvSmoothMessageDialog1: "국토부 파일 경로를 지정하시겠습니까?" with "예" and "아니요".
-  virtual int askOutputFolderQuestion(QWidget* parent) = 0;
+  // "국토부 파일 경로를 지정하시겠습니까?" with "예" and "아니요", centred on the window.
+  virtual DialogAnswer askOutputFolderQuestion(QWidget* parent) = 0;
 
-  // SaveDialog1: no filter, no default extension. It asks nothing about
+  // The file-save dialog of the exports: no filter, no default extension. It asks nothing about
   // replacing a file: the file written is the name with its extension
   // (grids/save_name.h), and confirmReplace() asks about that one.
   virtual std::optional<QString> chooseSaveName(QWidget* parent) = 0;

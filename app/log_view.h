@@ -1,7 +1,7 @@
 #pragma once
-// The on-screen log's view (Memo1): lines are only ever added at the end, and
-// the view follows them, showing the newest line, until the operator scrolls
-// up; it stays where the operator put it until they scroll back to the end.
+// The on-screen log's view: lines are only ever added at the end, and the
+// view follows them, showing the newest line, until the operator scrolls up;
+// it stays where the operator put it until they scroll back to the end.
 // The batch's size steps (the log panel shrinks to nothing at the release
 // height and comes back) do not make it lose the end.
 #include <QPlainTextEdit>

@@ -16,7 +16,7 @@ class SystemDialogs final : public Dialogs {
     return QDir::toNativeSeparators(folder);
   }
 
-  int askOutputFolderQuestion(QWidget* parent) override {
+  DialogAnswer askOutputFolderQuestion(QWidget* parent) override {
     QMessageBox box(parent);
     box.setWindowTitle(QString::fromUtf8(kWindowTitle));
     box.setText(QString::fromUtf8(kOutputFolderQuestion));
@@ -25,9 +25,9 @@ class SystemDialogs final : public Dialogs {
     QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.exec();  // centred on the parent window by the platform
-    if (box.clickedButton() == yes) return kYes;
-    if (box.clickedButton() == no) return kNo;
-    return 0;  // closed some other way
+    if (box.clickedButton() == yes) return DialogAnswer::Yes;
+    if (box.clickedButton() == no) return DialogAnswer::No;
+    return DialogAnswer::Closed;
   }
 
   std::optional<QString> chooseSaveName(QWidget* parent) override {

@@ -50,10 +50,10 @@ GridPanel::GridPanel(QWidget* parent)
       splitter_(new QSplitter(Qt::Horizontal, this)) {
   qRegisterMetaType<vorn::grids::TripRow>();
 
-  applyGridSettings(*tripView_, *tripModel_, {QStringLiteral("AdvStringGrid1"), false});
-  applyGridSettings(*sampleView_, *sampleModel_, {QStringLiteral("AdvStringGrid2"), false});
-  applyGridSettings(*headerView_, *headerModel_, {QStringLiteral("AdvStringGrid3"), true});
-  applyGridSettings(*trailerView_, *trailerModel_, {QStringLiteral("AdvStringGrid4"), false});
+  applyGridSettings(*tripView_, *tripModel_, {QStringLiteral("tripGrid"), false});
+  applyGridSettings(*sampleView_, *sampleModel_, {QStringLiteral("sampleGrid"), false});
+  applyGridSettings(*headerView_, *headerModel_, {QStringLiteral("headerGrid"), true});
+  applyGridSettings(*trailerView_, *trailerModel_, {QStringLiteral("trailerGrid"), false});
 
   // The sample grid is never auto-sized: it may hold tens of thousands of rows.
   sampleView_->horizontalHeader()->setDefaultSectionSize(kSampleColumnWidth);

@@ -44,10 +44,10 @@ class GridPanel : public QWidget {
   // "Sec Data Save": the sample grid to `fileName` (see csvFileName()).
   bool saveSamplesCsv(const QString& fileName, QString* error) const;
 
-  QTableView* tripView() const { return tripView_; }        // AdvStringGrid1
-  QTableView* headerView() const { return headerView_; }    // AdvStringGrid3
-  QTableView* trailerView() const { return trailerView_; }  // AdvStringGrid4
-  QTableView* sampleView() const { return sampleView_; }    // AdvStringGrid2
+  QTableView* tripView() const { return tripView_; }
+  QTableView* headerView() const { return headerView_; }
+  QTableView* trailerView() const { return trailerView_; }
+  QTableView* sampleView() const { return sampleView_; }
   TripGridModel* tripModel() const { return tripModel_; }
   HeaderGridModel* headerModel() const { return headerModel_; }
   TrailerGridModel* trailerModel() const { return trailerModel_; }

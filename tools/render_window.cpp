@@ -19,7 +19,7 @@
 #include <cstdio>
 
 #include "app/dialogs.h"
-#include "app/form_dfa.h"
+#include "app/main_window.h"
 #include "grids/grid_panel.h"
 
 using namespace vorn::app;
@@ -30,7 +30,7 @@ namespace {
 class AnswerNo final : public Dialogs {
  public:
   std::optional<QString> chooseFolder(QWidget*, FolderDialog) override { return std::nullopt; }
-  int askOutputFolderQuestion(QWidget*) override { return kNo; }
+  DialogAnswer askOutputFolderQuestion(QWidget*) override { return DialogAnswer::No; }
   std::optional<QString> chooseSaveName(QWidget*) override { return std::nullopt; }
   bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
@@ -43,14 +43,14 @@ void settle() {
   }
 }
 
-bool save(TForm_DFA& form, const QString& folder, const QString& name) {
+bool save(MainWindow& window, const QString& folder, const QString& name) {
   settle();
-  QImage image = form.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage image = window.grab().toImage().convertToFormat(QImage::Format_ARGB32);
   // Outside the window's outline nothing of the window is drawn.
   QImage shaped(image.size(), QImage::Format_ARGB32);
   shaped.fill(Qt::transparent);
   QPainter p(&shaped);
-  p.setClipRegion(form.mask());
+  p.setClipRegion(window.mask());
   p.drawImage(0, 0, image);
   p.end();
   const QString file = QDir(folder).filePath(QStringLiteral("window-%1.png").arg(name));
@@ -58,12 +58,12 @@ bool save(TForm_DFA& form, const QString& folder, const QString& name) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
     return false;
   }
-  std::printf("%s  %dx%d\n", qPrintable(file), form.width(), form.height());
+  std::printf("%s  %dx%d\n", qPrintable(file), window.width(), window.height());
   return true;
 }
 
-void click(TForm_DFA& form, const char* name) {
-  form.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+void click(MainWindow& window, const char* name) {
+  window.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
 }
 
 }  // namespace
@@ -83,43 +83,44 @@ int main(int argc, char** argv) {
   for (const QString& f : QDir(samples).entryList({QStringLiteral("*.dtg")}, QDir::Files))
     QFile::copy(QDir(samples).filePath(f), QDir(input).filePath(f));
 
-  TForm_DFA form(std::make_unique<AnswerNo>());
-  form.show();
-  bool ok = save(form, out, QStringLiteral("compact"));
+  MainWindow window(std::make_unique<AnswerNo>());
+  window.show();
+  bool ok = save(window, out, QStringLiteral("compact"));
 
   // A batch in hand: release height, the batch's bar and a step's bar.
-  form.setStatus(vorn::StatusText::Analysing);
-  form.applyReleaseHeight();
-  auto batchBar = form.bridge().createProgress(vorn::ProgressStep::Batch, 3);
-  auto stepBar = form.bridge().createProgress(vorn::ProgressStep::Scan, 100);
-  form.bridge().setProgress(batchBar, 1);
-  form.bridge().setProgress(stepBar, 60);
-  ok = save(form, out, QStringLiteral("reading")) && ok;
-  form.bridge().destroyProgress(stepBar);
-  form.bridge().destroyProgress(batchBar);
-  form.setStatus(vorn::StatusText::Waiting);
-  form.applyCompletionLayout();
+  window.setStatus(vorn::StatusText::Analysing);
+  window.applyReleaseHeight();
+  auto batchBar = window.bridge().createProgress(vorn::ProgressStep::Batch, 3);
+  auto stepBar = window.bridge().createProgress(vorn::ProgressStep::Scan, 100);
+  window.bridge().setProgress(batchBar, 1);
+  window.bridge().setProgress(stepBar, 60);
+  ok = save(window, out, QStringLiteral("reading")) && ok;
+  window.bridge().destroyProgress(stepBar);
+  window.bridge().destroyProgress(batchBar);
+  window.setStatus(vorn::StatusText::Waiting);
+  window.applyCompletionLayout();
 
   // The diagnostic mode with the grid and log panels, then a real batch.
-  auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+  auto* edit = window.findChild<QLineEdit*>(QStringLiteral("accessCodeBox"));
   edit->setText(QStringLiteral("mozgelti"));
-  form.Edit1KeyDown(Qt::Key_Return);
-  click(form, "AdvSmoothButton4");  // Log Window Show
-  click(form, "AdvSmoothButton3");  // Grid Show
+  window.openDiagnosticModeOnEnter(Qt::Key_Return);
+  click(window, "logToggleButton");   // Log Window Show
+  click(window, "gridToggleButton");  // Grid Show
   QEventLoop loop;
-  QObject::connect(&form, &TForm_DFA::batchFinished, &loop, &QEventLoop::quit);
-  form.dropBatch({input});
+  QObject::connect(&window, &MainWindow::batchFinished, &loop, &QEventLoop::quit);
+  window.dropBatch({input});
   loop.exec();
-  form.gridPanel()->tripView()->setCurrentIndex(form.gridPanel()->tripView()->model()->index(0, 1));
-  form.gridPanel()->showTripOfRow(0);
-  ok = save(form, out, QStringLiteral("grid-and-log")) && ok;
-  click(form, "AdvSmoothButton4");  // log panel away: grid layout
-  ok = save(form, out, QStringLiteral("grid")) && ok;
-  click(form, "AdvSmoothButton4");
-  click(form, "AdvSmoothButton3");  // grid panel away: log layout
-  ok = save(form, out, QStringLiteral("log")) && ok;
-  click(form, "AdvSmoothButton4");  // compact layout of the open mode
-  form.setStatus(vorn::StatusText::Completion);
-  ok = save(form, out, QStringLiteral("diagnostic")) && ok;
+  vorn::grids::GridPanel* grids = window.inspectionGrids();
+  grids->tripView()->setCurrentIndex(grids->tripView()->model()->index(0, 1));
+  grids->showTripOfRow(0);
+  ok = save(window, out, QStringLiteral("grid-and-log")) && ok;
+  click(window, "logToggleButton");  // log panel away: grid layout
+  ok = save(window, out, QStringLiteral("grid")) && ok;
+  click(window, "logToggleButton");
+  click(window, "gridToggleButton");  // grid panel away: log layout
+  ok = save(window, out, QStringLiteral("log")) && ok;
+  click(window, "logToggleButton");  // compact layout of the open mode
+  window.setStatus(vorn::StatusText::Completion);
+  ok = save(window, out, QStringLiteral("diagnostic")) && ok;
   return ok ? 0 : 1;
 }

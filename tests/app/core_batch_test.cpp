@@ -15,7 +15,7 @@
 #include <QTimer>
 
 #include "app/fake_dialogs.h"
-#include "app/form_dfa.h"
+#include "app/main_window.h"
 #include "app/synthetic_drop.h"
 #include "base/utf8_path.h"
 #include "grids/detail_grid_models.h"
@@ -81,7 +81,7 @@ class CoreBatchTest : public QObject {
   QTemporaryDir settingsDir_;
   std::unique_ptr<QTemporaryDir> dir_;
   DialogScript script_;
-  std::unique_ptr<TForm_DFA> form_;
+  std::unique_ptr<MainWindow> window_;
 
   QString path(const QString& relative) const { return dir_->filePath(relative); }
 
@@ -97,14 +97,14 @@ class CoreBatchTest : public QObject {
     vorn::gen::writeFile(vorn::utf8Path(path(relative).toStdString()), vorn::gen::generateDtgFile(options));
   }
 
-  void drop(const QStringList& paths) { vorn::test::dropPaths(form_.get(), paths); }
+  void drop(const QStringList& paths) { vorn::test::dropPaths(window_.get(), paths); }
   void waitForBatch(const std::function<void()>& start) {
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     start();
     QVERIFY(finished.wait(60000));
   }
   QAbstractButton* button(const char* name) {
-    return form_->findChild<QAbstractButton*>(QString::fromLatin1(name));
+    return window_->findChild<QAbstractButton*>(QString::fromLatin1(name));
   }
 
  private slots:
@@ -115,28 +115,28 @@ class CoreBatchTest : public QObject {
   void init() {
     dir_ = std::make_unique<QTemporaryDir>();
     script_ = DialogScript{};
-    form_ = std::make_unique<TForm_DFA>(std::make_unique<FakeDialogs>(script_));
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    window_ = std::make_unique<MainWindow>(std::make_unique<FakeDialogs>(script_));
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
   void cleanup() {
-    form_.reset();
+    window_.reset();
     dir_.reset();
   }
 
   void droppedFolderConvertsBesideItself() {
     generate("data/in/a.dtg", 1);
     generate("data/in/sub/b.DTG", 2);
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("data/in")}); });
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     const QString ks = path("data/" + kKs);
     const QStringList written = filesBelow(ks);
     QVERIFY(written.contains(QStringLiteral("결과.LOG")));
     QVERIFY(written.filter(QRegularExpression(QStringLiteral("^정상/.*\\.txt$"))).size() >= 2);
-    QCOMPARE(form_->size(), QSize(395, 221));
-    QCOMPARE(form_->progressBarCount(), 0);
-    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QCOMPARE(window_->size(), QSize(395, 221));
+    QCOMPARE(window_->progressBarCount(), 0);
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
     QVERIFY(log.contains(QStringLiteral("파일 읽는중...")));
     QVERIFY(log.contains(QStringLiteral(" 파일 생성 완료")));
     QCOMPARE(log.count(QStringLiteral(" 전체 작업 완료")), 2);
@@ -144,7 +144,7 @@ class CoreBatchTest : public QObject {
 
   void droppedFolderWithoutRecordingsStillGetsItsOutputFolder() {
     QDir().mkpath(path("empty/in"));
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("empty/in")}); });
     QVERIFY(QFileInfo(path("empty/" + kKs)).isDir());
     QVERIFY(filesBelow(path("empty/" + kKs)).isEmpty());  // no file read, no "결과.LOG"
@@ -168,21 +168,21 @@ class CoreBatchTest : public QObject {
       QVERIFY(none.open(QIODevice::WriteOnly));
       none.write(QByteArray(4096, '\x11'));
     }
-    auto* timer = form_->findChild<QTimer*>(QStringLiteral("Timer1"));
+    auto* timer = window_->findChild<QTimer*>(QStringLiteral("statusResetTimer"));
     timer->setInterval(300);
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     if (source == "button empty") script_.folders.push_back(path("n/empty"));
     waitForBatch([&] {
-      if (source == "button empty") button("AdvSmoothButton1")->click();
+      if (source == "button empty") button("loadButton")->click();
       else drop({path(source == "drop empty" ? "n/empty" : "n/none.dtg")});
     });
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
-    QVERIFY2(form_->statusCaptionHtml().contains(said), qPrintable(form_->statusCaptionHtml()));
-    QVERIFY(!form_->statusCaptionHtml().contains(QStringLiteral("생성 완료")));
-    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    QVERIFY2(window_->statusCaptionHtml().contains(said), qPrintable(window_->statusCaptionHtml()));
+    QVERIFY(!window_->statusCaptionHtml().contains(QStringLiteral("생성 완료")));
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
     QVERIFY2(log.endsWith("] " + said), qPrintable(log));
     QVERIFY(timer->isActive());
-    QTRY_VERIFY(form_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
+    QTRY_VERIFY(window_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
   }
 
   // An error that ends the batch in the middle of a file (the result folder
@@ -194,37 +194,38 @@ class CoreBatchTest : public QObject {
     QFile blocker(path("w/" + kKs + "/정상"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("w/in")}); });
     QCOMPARE(script_.errors.size(), 1);
     const QString& text = script_.errors[0];
     QVERIFY2(text.startsWith(QStringLiteral("파일을 만들 수 없습니다.\n경로: ") + path("w/" + kKs + "/정상/")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("\n원인: ")), qPrintable(text));
-    QCOMPARE(form_->size(), QSize(395, 221));
-    QVERIFY(form_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
-    QVERIFY(button("AdvSmoothButton1")->isEnabled());
-    QCOMPARE(form_->focusWidget(), button("AdvSmoothButton1"));
+    QCOMPARE(window_->size(), QSize(395, 221));
+    QVERIFY(window_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
+    QVERIFY(button("loadButton")->isEnabled());
+    QCOMPARE(window_->focusWidget(), button("loadButton"));
   }
 
   void buttonBatchPutsTheFilesWhereTheAnswersSay_data() {
-    QTest::addColumn<int>("question");
+    QTest::addColumn<DialogAnswer>("question");
     QTest::addColumn<bool>("chooseOutput");
     QTest::addColumn<QString>("expectedKs");
-    QTest::newRow("no: beside the input folder") << kNo << false << QString("data/" + kKs);
-    QTest::newRow("yes and a folder: inside it") << kYes << true << QString("out/" + kKs);
-    QTest::newRow("yes, cancelled: beside the input folder") << kYes << false << QString("data/" + kKs);
+    QTest::newRow("no: beside the input folder") << DialogAnswer::No << false << QString("data/" + kKs);
+    QTest::newRow("yes and a folder: inside it") << DialogAnswer::Yes << true << QString("out/" + kKs);
+    QTest::newRow("yes, cancelled: beside the input folder") << DialogAnswer::Yes << false << QString("data/" + kKs);
   }
   void buttonBatchPutsTheFilesWhereTheAnswersSay() {
-    QFETCH(int, question);
+    QFETCH(DialogAnswer, question);
     QFETCH(bool, chooseOutput);
     QFETCH(QString, expectedKs);
     generate("data/in/a.dtg", 3);
     QDir().mkpath(path("out"));
     script_.folders.push_back(path("data/in"));
     script_.questions.push_back(question);
-    if (question == kYes) script_.folders.push_back(chooseOutput ? std::optional<QString>(path("out")) : std::nullopt);
-    waitForBatch([&] { button("AdvSmoothButton1")->click(); });
+    if (question == DialogAnswer::Yes)
+      script_.folders.push_back(chooseOutput ? std::optional<QString>(path("out")) : std::nullopt);
+    waitForBatch([&] { button("loadButton")->click(); });
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     QVERIFY(filesBelow(path(expectedKs)).contains(QStringLiteral("결과.LOG")));
     QCOMPARE(QDir(path("data")).exists(kKs), expectedKs.startsWith("data"));
@@ -236,31 +237,31 @@ class CoreBatchTest : public QObject {
   void unreadableFilesAreListedInOneErrorBoxAfterTheBatch() {
     generate("bad/a.dtg", 4);
     QVERIFY(QFile::link(path("bad/loop.dtg"), path("bad/loop.dtg")));  // a link to itself
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("bad/a.dtg"), path("bad/gone.dtg"), path("bad/loop.dtg"), path("bad/a.dtg")}); });
     QCOMPARE(script_.errors.size(), 1);
     const QStringList lines = script_.errors[0].split(QStringLiteral("\n\n"));  // one paragraph a note
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[0].startsWith(path("bad/gone.dtg") + QStringLiteral(" 읽기 실패: ")), qPrintable(lines[0]));
     QVERIFY2(lines[1].startsWith(path("bad/loop.dtg") + QStringLiteral(" 읽기 실패: ")), qPrintable(lines[1]));
-    QCOMPARE(form_->progressBarCount(), 0);
-    QVERIFY(button("AdvSmoothButton1")->isEnabled());
-    QCOMPARE(form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().count(" 전체 작업 완료"), 2);
+    QCOMPARE(window_->progressBarCount(), 0);
+    QVERIFY(button("loadButton")->isEnabled());
+    QCOMPARE(window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().count(" 전체 작업 완료"), 2);
   }
 
   void gridsShowTheLastFileAndExportIt() {
     generate("g/a.dtg", 5, 2);
     generate("g/b.dtg", 6, 4);
-    auto* edit = form_->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("accessCodeBox"));
     QTest::keyClicks(edit, QStringLiteral("mozgelti"));
     QTest::keyClick(edit, Qt::Key_Return);
-    button("AdvSmoothButton3")->click();  // Grid Show
-    button("AdvSmoothButton4")->click();  // Log Window Show
-    script_.questions.push_back(kNo);
+    button("gridToggleButton")->click();  // Grid Show
+    button("logToggleButton")->click();   // Log Window Show
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("g/a.dtg"), path("g/b.dtg")}); });
-    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(window_->size(), QSize(950, 770));
 
-    vorn::GridPanel* grids = form_->gridPanel();
+    vorn::GridPanel* grids = window_->inspectionGrids();
     QCOMPARE(grids->tripModel()->rows().size(), std::size_t(4));  // the last file's trips
     QSignalSpy filled(grids, &vorn::GridPanel::selectionFilled);
     QTableView* trips = grids->tripView();
@@ -271,19 +272,19 @@ class CoreBatchTest : public QObject {
 
     script_.saveNames.push_back(path("export/trip"));
     QDir().mkpath(path("export"));
-    button("ASB_SDS")->click();
+    button("saveSamplesButton")->click();
     QVERIFY(QFileInfo(path("export/trip.csv")).size() > 0);
     script_.saveNames.push_back(path("export/log"));
-    button("AdvSmoothButton5")->click();
+    button("saveLogButton")->click();
     QVERIFY(QFileInfo(path("export/log.txt")).size() > 0);
     QVERIFY(script_.errors.isEmpty());
 
     script_.saveNames.push_back(path("missing/folder/log"));
-    button("AdvSmoothButton5")->click();
+    button("saveLogButton")->click();
     QCOMPARE(script_.errors.size(), 1);
     QVERIFY(script_.errors[0].contains(QStringLiteral("missing/folder/log.txt")));
     script_.saveNames.push_back(std::nullopt);  // cancelled: nothing written
-    button("ASB_SDS")->click();
+    button("saveSamplesButton")->click();
     QCOMPARE(filesBelow(path("export")), (QStringList{"log.txt", "trip.csv"}));
   }
 
@@ -295,40 +296,40 @@ class CoreBatchTest : public QObject {
     QDir().mkpath(ks);
     auto other = vorn::OutputFolderLock::take(vorn::utf8Path(ks.toStdString()), {false, nullptr, nullptr});
     QVERIFY(other);
-    script_.questions.push_back(kNo);
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    script_.questions.push_back(DialogAnswer::No);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     drop({path("w/in")});
-    QTRY_VERIFY(form_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다")));
+    QTRY_VERIFY(window_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다")));
     QVERIFY(filesBelow(ks).isEmpty());
     QVERIFY(finished.isEmpty());
     other.reset();
     QVERIFY(finished.wait(60000));
     QVERIFY2(script_.errors.isEmpty(), qPrintable(script_.errors.join('\n')));
     QVERIFY(filesBelow(ks).contains(QStringLiteral("결과.LOG")));
-    QVERIFY(!form_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업")));
+    QVERIFY(!window_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업")));
   }
 
   void closingDuringABatchEndsItAndKeepsTheResultLog() {
     generate("c/in/a.dtg", 7);
     generate("c/in/b.dtg", 8);
     generate("c/in/c.dtg", 9);
-    form_.reset();
+    window_.reset();
     std::unique_ptr<CloseAfterFirstFile> closer;
-    form_ = std::make_unique<TForm_DFA>(
+    window_ = std::make_unique<MainWindow>(
         std::make_unique<FakeDialogs>(script_),
         [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::WindowServices& w,
             const vorn::Clock& clock) {
-          CloseAfterFirstFile services(w, form_.get());
+          CloseAfterFirstFile services(w, window_.get());
           return runCoreBatch(plan, trips, logs, services, clock);
         });
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-    script_.questions.push_back(kNo);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("c/in")}); });
-    QTRY_VERIFY(!form_->isVisible());
+    QTRY_VERIFY(!window_->isVisible());
     const QString ks = path("c/" + kKs);
     QVERIFY(QFileInfo(ks + "/결과.LOG").exists());
-    const QString log = form_->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText();
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
     QCOMPARE(log.count(QStringLiteral("파일 읽는중...")), 1);  // b and c were never read
   }
 };

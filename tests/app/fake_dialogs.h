@@ -13,13 +13,13 @@
 namespace vorn::app {
 
 struct DialogScript {
-  std::deque<std::optional<QString>> folders;  // FolderDialog1 / FolderDialog2 answers, nothing = cancel
-  std::deque<int> questions;                   // results of the output-folder question
+  std::deque<std::optional<QString>> folders;  // input / output folder dialog answers, nothing = cancel
+  std::deque<DialogAnswer> questions;          // answers to the output-folder question
   std::deque<std::optional<QString>> saveNames;
   std::deque<bool> replaceAnswers;             // answers to the replacement question
-  QStringList asked;                           // "folder1", "folder2", "question", "save", "replace <file>"
+  QStringList asked;  // "input folder", "output folder", "question", "save", "replace <file>"
   QStringList errors;
-  std::function<void()> whileErrorShown;       // runs while an error box is up
+  std::function<void()> whileErrorShown;         // runs while an error box is up
   std::function<void(QWidget*)> asFolderDialog;  // runs in place of a folder dialog (e.g. a real modal one)
 };
 
@@ -28,14 +28,14 @@ class FakeDialogs final : public Dialogs {
   explicit FakeDialogs(DialogScript& script) : s_(script) {}
 
   std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) override {
-    s_.asked << (which == FolderDialog::Input ? QStringLiteral("folder1") : QStringLiteral("folder2"));
+    s_.asked << (which == FolderDialog::Input ? QStringLiteral("input folder") : QStringLiteral("output folder"));
     if (s_.asFolderDialog) s_.asFolderDialog(parent);
     return takeName(s_.folders);
   }
-  int askOutputFolderQuestion(QWidget*) override {
+  DialogAnswer askOutputFolderQuestion(QWidget*) override {
     s_.asked << QStringLiteral("question");
-    if (s_.questions.empty()) return 0;  // an unexpected question is closed
-    const int answer = s_.questions.front();
+    if (s_.questions.empty()) return DialogAnswer::Closed;  // an unexpected question is closed
+    const DialogAnswer answer = s_.questions.front();
     s_.questions.pop_front();
     return answer;
   }

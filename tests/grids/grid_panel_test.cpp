@@ -68,10 +68,10 @@ class GridPanelTest : public ::testing::Test {
 };
 
 TEST_F(GridPanelTest, GridsCarryTheirNamesAndSettings) {
-  EXPECT_EQ(panel.tripView()->objectName(), "AdvStringGrid1");
-  EXPECT_EQ(panel.sampleView()->objectName(), "AdvStringGrid2");
-  EXPECT_EQ(panel.headerView()->objectName(), "AdvStringGrid3");
-  EXPECT_EQ(panel.trailerView()->objectName(), "AdvStringGrid4");
+  EXPECT_EQ(panel.tripView()->objectName(), "tripGrid");
+  EXPECT_EQ(panel.sampleView()->objectName(), "sampleGrid");
+  EXPECT_EQ(panel.headerView()->objectName(), "headerGrid");
+  EXPECT_EQ(panel.trailerView()->objectName(), "trailerGrid");
   EXPECT_TRUE(panel.headerView()->horizontalHeader()->sectionsMovable());
   EXPECT_FALSE(panel.trailerView()->horizontalHeader()->sectionsMovable());
   for (QTableView* v : {panel.tripView(), panel.sampleView(), panel.headerView(), panel.trailerView()}) {

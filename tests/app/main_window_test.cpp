@@ -4,7 +4,6 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -17,8 +16,8 @@
 #include <QTimer>
 
 #include "app/access_code.h"
-#include "app/form_dfa.h"
 #include "app/log_view.h"
+#include "app/main_window.h"
 #include "grids/error_message.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
@@ -61,37 +60,37 @@ void quietMaskWarnings(QtMsgType type, const QMessageLogContext& context, const 
 
 }  // namespace
 
-class FormDfaTest : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir settingsDir_;
   DialogScript script_;
   ScriptedBatch batch_;
-  std::unique_ptr<TForm_DFA> form_;
+  std::unique_ptr<MainWindow> window_;
 
   template <class T = QWidget>
   T* find(const char* name) {
-    T* w = form_->findChild<T*>(QString::fromLatin1(name));
+    T* w = window_->findChild<T*>(QString::fromLatin1(name));
     if (!w) qFatal("no component %s", name);
     return w;
   }
   QAbstractButton* button(const char* name) { return find<QAbstractButton>(name); }
 
   void typeCodeAndEnter(const QString& text) {
-    auto* edit = find<QLineEdit>("Edit1");
+    auto* edit = find<QLineEdit>("accessCodeBox");
     edit->clear();
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
   }
   void openDiagnosticMode() {
     typeCodeAndEnter(QStringLiteral("mozgelti"));
-    QVERIFY(form_->diagnosticModeOpen());
+    QVERIFY(window_->diagnosticModeOpen());
   }
-  void drop(const QStringList& paths) { vorn::test::dropPaths(form_.get(), paths); }
+  void drop(const QStringList& paths) { vorn::test::dropPaths(window_.get(), paths); }
   // Drops the paths, answers "아니요", and waits for the batch to end.
   void dropBatchAndWait(const QStringList& paths) {
-    script_.questions.push_back(kNo);
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    script_.questions.push_back(DialogAnswer::No);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     drop(paths);
     QVERIFY(finished.wait(10000));
   }
@@ -106,63 +105,61 @@ class FormDfaTest : public QObject {
   void init() {
     script_ = DialogScript{};
     batch_.reset();
-    form_ = std::make_unique<TForm_DFA>(std::make_unique<FakeDialogs>(script_), batch_.function());
-    form_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    window_ = std::make_unique<MainWindow>(std::make_unique<FakeDialogs>(script_), batch_.function());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
   }
 
   void cleanup() {
     batch_.release();
-    if (form_->batchRunning()) QTRY_VERIFY_WITH_TIMEOUT(!form_->batchRunning(), 10000);
-    form_.reset();
+    if (window_->batchRunning()) QTRY_VERIFY_WITH_TIMEOUT(!window_->batchRunning(), 10000);
+    window_.reset();
     QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
               QString::fromUtf8(kSettingsApplication))
         .clear();
   }
 
   void startsCompactCentredAndRounded() {
-    QCOMPARE(form_->objectName(), QStringLiteral("Form_DFA"));
-    QCOMPARE(form_->windowTitle(), QStringLiteral("VORN 파일 변환기"));
-    QVERIFY(form_->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(form_->size(), QSize(395, 221));
+    QCOMPARE(window_->objectName(), QStringLiteral("mainWindow"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("VORN 파일 변환기"));
+    QVERIFY(window_->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(window_->size(), QSize(395, 221));
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize work = screen->availableGeometry().size();
-    QCOMPARE(form_->pos(), screen->geometry().topLeft() +
+    QCOMPARE(window_->pos(), screen->geometry().topLeft() +
                                QPoint((work.width() - 395) / 2, (work.height() - 221) / 2));
-    QCOMPARE(form_->mask().boundingRect(), QRect(0, 0, 395, 221));
-    QVERIFY(!form_->mask().contains(QPoint(0, 0)));
-    QVERIFY(!form_->mask().contains(QPoint(394, 220)));
-    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
-    QVERIFY(!find<QTimer>("Timer1")->isActive());
-    QCOMPARE(find<QTimer>("Timer1")->interval(), 5000);
+    QCOMPARE(window_->mask().boundingRect(), QRect(0, 0, 395, 221));
+    QVERIFY(!window_->mask().contains(QPoint(0, 0)));
+    QVERIFY(!window_->mask().contains(QPoint(394, 220)));
+    QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QVERIFY(!find<QTimer>("statusResetTimer")->isActive());
+    QCOMPARE(find<QTimer>("statusResetTimer")->interval(), 5000);
   }
 
   void componentsSitWhereDesigned() {
-    QCOMPARE(find("AdvSmoothPanel1")->geometry(), QRect(3, 3, 389, 215));
-    QCOMPARE(find("AdvSmoothExpanderPanel1")->geometry(), QRect(3, 30, 383, 183));
-    QCOMPARE(find("AdvSmoothButton1")->geometry(), QRect(28, 18, 313, 25));
-    QCOMPARE(find("AdvSmoothButton2")->geometry(), QRect(360, 3, 22, 21));
-    QCOMPARE(button("AdvSmoothButton2")->text(), QStringLiteral("X"));
-    QCOMPARE(button("AdvSmoothButton1")->text(), QStringLiteral("데이터 불러오기"));
-    QCOMPARE(find("Edit1")->geometry(), QRect(877, 108, 24, 21));
-    QCOMPARE(find("ListBox1")->geometry(), QRect(971, 49, 69, 97));
-    QCOMPARE(find<QPlainTextEdit>("Memo2")->toPlainText(), QStringLiteral("Memo2"));
-    for (const char* hidden : {"ASB_SDS", "AdvSmoothButton3", "AdvSmoothButton4", "AdvSmoothButton5",
-                               "AdvSmoothPanel_Grid", "AdvSmoothExpanderPanel7"})
+    QCOMPARE(find("mainPanel")->geometry(), QRect(3, 3, 389, 215));
+    QCOMPARE(find("topPanel")->geometry(), QRect(3, 30, 383, 183));
+    QCOMPARE(find("loadButton")->geometry(), QRect(28, 18, 313, 25));
+    QCOMPARE(find("closeButton")->geometry(), QRect(360, 3, 22, 21));
+    QCOMPARE(button("closeButton")->text(), QStringLiteral("X"));
+    QCOMPARE(button("loadButton")->text(), QStringLiteral("데이터 불러오기"));
+    QCOMPARE(find("accessCodeBox")->geometry(), QRect(877, 108, 24, 21));
+    for (const char* hidden : {"saveSamplesButton", "gridToggleButton", "logToggleButton", "saveLogButton",
+                               "gridPanel", "logPanel"})
       QVERIFY2(!find(hidden)->isVisible(), hidden);
-    QVERIFY(find("Edit1")->isVisible());  // visible as a widget, but outside the top panel's area
-    QVERIFY(!find("AdvSmoothExpanderPanel1")->rect().intersects(find("Edit1")->geometry()));
-    auto* memo1 = find<QPlainTextEdit>("Memo1");
-    QCOMPARE(memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo1->palette().color(QPalette::Base), QColor(Qt::black));
-    QCOMPARE(memo1->palette().color(QPalette::Text), QColor(Qt::white));
+    QVERIFY(find("accessCodeBox")->isVisible());  // visible as a widget, but outside the top panel's area
+    QVERIFY(!find("topPanel")->rect().intersects(find("accessCodeBox")->geometry()));
+    auto* logView = find<QPlainTextEdit>("logView");
+    QCOMPARE(logView->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(logView->palette().color(QPalette::Base), QColor(Qt::black));
+    QCOMPARE(logView->palette().color(QPalette::Text), QColor(Qt::white));
   }
 
   void tabGoesToTheHiddenAccessCodeBoxFirst() {
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), find("AdvSmoothButton1"));
-    const char* cycle[] = {"Edit1", "ListBox1", "Memo2", "AdvSmoothButton2", "AdvSmoothButton1"};
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), find("loadButton"));
+    const char* cycle[] = {"accessCodeBox", "closeButton", "loadButton"};
     for (const char* next : cycle) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget()->objectName(), QString::fromLatin1(next));
@@ -183,31 +180,31 @@ class FormDfaTest : public QObject {
     QFETCH(QString, typed);
     QFETCH(bool, opens);
     typeCodeAndEnter(typed);
-    QCOMPARE(form_->diagnosticModeOpen(), opens);
+    QCOMPARE(window_->diagnosticModeOpen(), opens);
     if (!opens) {
-      QCOMPARE(form_->size(), QSize(395, 221));
-      QVERIFY(!find("AdvSmoothButton3")->isVisible());
-      QCOMPARE(find<QLineEdit>("Edit1")->text(), typed);  // the typed text stays
+      QCOMPARE(window_->size(), QSize(395, 221));
+      QVERIFY(!find("gridToggleButton")->isVisible());
+      QCOMPARE(find<QLineEdit>("accessCodeBox")->text(), typed);  // the typed text stays
       typeCodeAndEnter(QStringLiteral("mozgelti"));       // and the operator may try again at once
-      QVERIFY(form_->diagnosticModeOpen());
+      QVERIFY(window_->diagnosticModeOpen());
     }
-    QCOMPARE(form_->size(), QSize(395, 223));
-    QVERIFY(find("AdvSmoothButton3")->isVisible());
-    QVERIFY(find("AdvSmoothButton4")->isVisible());
-    QVERIFY(!find("ASB_SDS")->isVisible());
-    QVERIFY(!find("AdvSmoothButton5")->isVisible());
-    QVERIFY(!find("Edit1")->isVisible());
-    QCOMPARE(find("AdvSmoothButton1")->pos(), QPoint(41, 18));
-    QCOMPARE(form_->mask().boundingRect(), QRect(0, 0, 395, 223));
+    QCOMPARE(window_->size(), QSize(395, 223));
+    QVERIFY(find("gridToggleButton")->isVisible());
+    QVERIFY(find("logToggleButton")->isVisible());
+    QVERIFY(!find("saveSamplesButton")->isVisible());
+    QVERIFY(!find("saveLogButton")->isVisible());
+    QVERIFY(!find("accessCodeBox")->isVisible());
+    QCOMPARE(find("loadButton")->pos(), QPoint(41, 18));
+    QCOMPARE(window_->mask().boundingRect(), QRect(0, 0, 395, 223));
   }
 
   void onlyEnterOpensTheMode() {
-    auto* edit = find<QLineEdit>("Edit1");
+    auto* edit = find<QLineEdit>("accessCodeBox");
     QTest::keyClicks(edit, QStringLiteral("mozgelti"));
     QTest::keyClick(edit, Qt::Key_Tab);
-    QVERIFY(!form_->diagnosticModeOpen());
+    QVERIFY(!window_->diagnosticModeOpen());
     QTest::keyClick(edit, Qt::Key_Enter);  // the keypad's Enter is Enter too
-    QVERIFY(form_->diagnosticModeOpen());
+    QVERIFY(window_->diagnosticModeOpen());
   }
 
   void accessCodeComesFromTheSettings() {
@@ -216,64 +213,64 @@ class FormDfaTest : public QObject {
     settings.setValue(QString::fromUtf8(kAccessCodeKey), QStringLiteral("Geheim7"));
     settings.sync();
     typeCodeAndEnter(QStringLiteral("mozgelti"));
-    QVERIFY(!form_->diagnosticModeOpen());
+    QVERIFY(!window_->diagnosticModeOpen());
     typeCodeAndEnter(QStringLiteral("Geheim7"));
-    QVERIFY(form_->diagnosticModeOpen());
+    QVERIFY(window_->diagnosticModeOpen());
   }
 
   void diagnosticTogglesFollowTheLayoutTable() {
     openDiagnosticMode();
-    auto grid = [&] { button("AdvSmoothButton3")->click(); };
-    auto log = [&] { button("AdvSmoothButton4")->click(); };
-    auto* gridPanel = find("AdvSmoothPanel_Grid");
-    auto* logPanel = find("AdvSmoothExpanderPanel7");
-    auto* mainPanel = find("AdvSmoothPanel1");
+    auto grid = [&] { button("gridToggleButton")->click(); };
+    auto log = [&] { button("logToggleButton")->click(); };
+    auto* gridPanel = find("gridPanel");
+    auto* logPanel = find("logPanel");
+    auto* mainPanel = find("mainPanel");
     auto checkButtons = [&] {
-      QCOMPARE(find("ASB_SDS")->isVisible(), gridPanel->isVisible());
-      QCOMPARE(find("AdvSmoothButton5")->isVisible(), logPanel->isVisible());
-      QCOMPARE(form_->mask().boundingRect(), form_->rect());
-      QCOMPARE(find("AdvSmoothButton2")->pos(), QPoint(360, 3));  // "X" never moves
+      QCOMPARE(find("saveSamplesButton")->isVisible(), gridPanel->isVisible());
+      QCOMPARE(find("saveLogButton")->isVisible(), logPanel->isVisible());
+      QCOMPARE(window_->mask().boundingRect(), window_->rect());
+      QCOMPARE(find("closeButton")->pos(), QPoint(360, 3));  // "X" never moves
     };
 
     grid();  // compact -> grid
-    QCOMPARE(form_->size(), QSize(950, 770));
-    QCOMPARE(form_->layout(), Layout::Grid);
+    QCOMPARE(window_->size(), QSize(950, 770));
+    QCOMPARE(window_->layout(), Layout::Grid);
     QVERIFY(gridPanel->isVisible());
     QCOMPARE(gridPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
     checkButtons();
     grid();  // grid -> compact: back to 223, not to 221
-    QCOMPARE(form_->size(), QSize(395, 223));
+    QCOMPARE(window_->size(), QSize(395, 223));
     checkButtons();
 
     log();  // compact -> log
-    QCOMPARE(form_->size(), QSize(395, 600));
+    QCOMPARE(window_->size(), QSize(395, 600));
     QCOMPARE(logPanel->geometry().top(), 30 + 183 + 6);
     QCOMPARE(logPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
     checkButtons();
     grid();  // log -> grid-and-log
-    QCOMPARE(form_->size(), QSize(950, 770));
+    QCOMPARE(window_->size(), QSize(950, 770));
     QCOMPARE(logPanel->height(), 78);
     QCOMPARE(logPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
     QCOMPARE(gridPanel->geometry().top(), 30 + 183 + 6);
     QCOMPARE(gridPanel->geometry().bottom(), logPanel->geometry().top() - 6 - 1);
     checkButtons();
     grid();  // grid-and-log -> log, the log panel filling the space again
-    QCOMPARE(form_->size(), QSize(395, 600));
+    QCOMPARE(window_->size(), QSize(395, 600));
     QCOMPARE(logPanel->geometry().top(), 30 + 183 + 6);
     checkButtons();
     log();  // log -> compact
-    QCOMPARE(form_->size(), QSize(395, 223));
+    QCOMPARE(window_->size(), QSize(395, 223));
     checkButtons();
 
     grid();  // grid; "Log Window Show" twice keeps 950 x 770
     log();
-    QCOMPARE(form_->size(), QSize(950, 770));
-    QCOMPARE(form_->layout(), Layout::GridAndLog);
+    QCOMPARE(window_->size(), QSize(950, 770));
+    QCOMPARE(window_->layout(), Layout::GridAndLog);
     QCOMPARE(logPanel->height(), 78);
     checkButtons();
     log();
-    QCOMPARE(form_->size(), QSize(950, 770));
-    QCOMPARE(form_->layout(), Layout::Grid);
+    QCOMPARE(window_->size(), QSize(950, 770));
+    QCOMPARE(window_->layout(), Layout::Grid);
     QCOMPARE(gridPanel->geometry().bottom(), mainPanel->height() - 3 - 1);
     checkButtons();
   }
@@ -301,83 +298,83 @@ class FormDfaTest : public QObject {
     QFETCH(QSize, after);
     for (const QString& t : toggles) {
       if (t == "open") openDiagnosticMode();
-      if (t == "grid") button("AdvSmoothButton3")->click();
-      if (t == "log") button("AdvSmoothButton4")->click();
+      if (t == "grid") button("gridToggleButton")->click();
+      if (t == "log") button("logToggleButton")->click();
     }
-    const QPoint place = form_->pos();
-    QCOMPARE(form_->size(), before);
-    SizeRecorder recorder(form_.get());
+    const QPoint place = window_->pos();
+    QCOMPARE(window_->size(), before);
+    SizeRecorder recorder(window_.get());
     dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
     QList<QSize> expected;
     for (int i = 0; i < 3; ++i) expected << perFile;
     QCOMPARE(recorder.sizes, expected);
-    QCOMPARE(form_->size(), after);
-    QCOMPARE(form_->pos(), place);  // never placed again
-    QCOMPARE(form_->mask().boundingRect(), form_->rect());
+    QCOMPARE(window_->size(), after);
+    QCOMPARE(window_->pos(), place);  // never placed again
+    QCOMPARE(window_->mask().boundingRect(), window_->rect());
   }
 
   void captionsFollowTheBatchAndResetAfterTheTimer() {
-    find<QTimer>("Timer1")->setInterval(150);
+    find<QTimer>("statusResetTimer")->setInterval(150);
     QList<StatusText> shown;
-    connect(form_.get(), &TForm_DFA::statusChanged, this, [&](StatusText t) { shown << t; });
+    connect(window_.get(), &MainWindow::statusChanged, this, [&](StatusText t) { shown << t; });
     dropBatchAndWait({"a.dtg", "b.dtg"});
     const QList<StatusText> perFile = {StatusText::MemoryRelease, StatusText::Analysing, StatusText::Generating,
                                        StatusText::Completion};
     QCOMPARE(shown, perFile + perFile);
-    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Completion));
-    QVERIFY(find<QTimer>("Timer1")->isActive());
-    QTRY_COMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
-    QVERIFY(!find<QTimer>("Timer1")->isActive());
+    QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Completion));
+    QVERIFY(find<QTimer>("statusResetTimer")->isActive());
+    QTRY_COMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QVERIFY(!find<QTimer>("statusResetTimer")->isActive());
     QCOMPARE(shown.size(), 9);  // fired once
   }
 
   void timerStartDoesNotRestartAndStopCancels() {
-    auto* timer = find<QTimer>("Timer1");
+    auto* timer = find<QTimer>("statusResetTimer");
     timer->setInterval(300);
-    form_->setStatus(StatusText::Completion);
-    form_->startStatusTimer();
+    window_->setStatus(StatusText::Completion);
+    window_->startStatusTimer();
     QTest::qWait(200);
-    form_->startStatusTimer();  // still running: keeps its first start
-    QTRY_COMPARE_WITH_TIMEOUT(form_->statusCaptionHtml(), captionOf(StatusText::Waiting), 250);
+    window_->startStatusTimer();  // still running: keeps its first start
+    QTRY_COMPARE_WITH_TIMEOUT(window_->statusCaptionHtml(), captionOf(StatusText::Waiting), 250);
 
-    form_->setStatus(StatusText::Completion);
-    form_->startStatusTimer();
-    form_->stopStatusTimer();
+    window_->setStatus(StatusText::Completion);
+    window_->startStatusTimer();
+    window_->stopStatusTimer();
     QTest::qWait(450);
-    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Completion));
+    QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Completion));
   }
 
   void progressBarsStackAtTheBottomWhileTheBatchRuns() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
-    QTRY_COMPARE(form_->progressBarCount(), 1);  // the batch's own bar
-    auto* mainPanel = find("AdvSmoothPanel1");
+    QTRY_COMPARE(window_->progressBarCount(), 1);  // the batch's own bar
+    auto* mainPanel = find("mainPanel");
     const auto bars = mainPanel->findChildren<QProgressBar*>();
     QCOMPARE(bars.size(), 1);
     QCOMPARE(bars[0]->geometry().bottom(), mainPanel->height() - 3 - 1);
     QCOMPARE(bars[0]->width(), mainPanel->width() - 6);
     batch_.release();
-    QTRY_VERIFY(!form_->batchRunning());
-    QCOMPARE(form_->progressBarCount(), 0);
+    QTRY_VERIFY(!window_->batchRunning());
+    QCOMPARE(window_->progressBarCount(), 0);
     QVERIFY(mainPanel->findChildren<QProgressBar*>().isEmpty());
   }
 
   void aSecondBatchIsRefusedWhileOneRuns() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
-    QTRY_VERIFY(form_->batchRunning());
-    QVERIFY(!button("AdvSmoothButton1")->isEnabled());
-    form_->AdvSmoothButton1Click();  // even a click that slips through starts nothing
+    QTRY_VERIFY(window_->batchRunning());
+    QVERIFY(!button("loadButton")->isEnabled());
+    window_->convertChosenFolder();  // even a click that slips through starts nothing
     drop({"b.dtg"});
     QCoreApplication::processEvents();
-    QVERIFY(form_->statusCaptionHtml().contains(QStringLiteral("다시 놓아")));
+    QVERIFY(window_->statusCaptionHtml().contains(QStringLiteral("다시 놓아")));
     QCOMPARE(script_.asked, QStringList{"question"});  // no dialog for the refused ones
     batch_.release();
-    QTRY_VERIFY(!form_->batchRunning());
-    QVERIFY(button("AdvSmoothButton1")->isEnabled());
+    QTRY_VERIFY(!window_->batchRunning());
+    QVERIFY(button("loadButton")->isEnabled());
     QCOMPARE(batch_.plans.size(), std::size_t(1));
     QCOMPARE(batch_.plans[0].droppedItems, std::vector<std::filesystem::path>{"a.dtg"});
   }
@@ -386,12 +383,12 @@ class FormDfaTest : public QObject {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir("in");
     const QString folder = dir.filePath("in"), file = dir.filePath("x.dtg");
-    script_.questions.push_back(kYes);
+    script_.questions.push_back(DialogAnswer::Yes);
     script_.folders.push_back(dir.filePath("out"));
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     drop({file, folder, file});
     QVERIFY(finished.wait(10000));
-    QCOMPARE(script_.asked, (QStringList{"question", "folder2"}));
+    QCOMPARE(script_.asked, (QStringList{"question", "output folder"}));
     QCOMPARE(batch_.plans.size(), std::size_t(1));
     const BatchPlan& plan = batch_.plans[0];
     QCOMPARE(plan.source, BatchPlan::Source::Drop);
@@ -404,12 +401,12 @@ class FormDfaTest : public QObject {
     QMimeData mime;
     mime.setUrls({QUrl(QStringLiteral("https://example.org/a.dtg"))});
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &enter);
+    QCoreApplication::sendEvent(window_.get(), &enter);
     QVERIFY(!enter.isAccepted());
     QMimeData text;
     text.setText(QStringLiteral("a.dtg"));
     QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form_.get(), &dropEvent);
+    QCoreApplication::sendEvent(window_.get(), &dropEvent);
     QTest::qWait(20);
     QVERIFY(script_.asked.isEmpty());
     QVERIFY(batch_.plans.empty());
@@ -417,36 +414,37 @@ class FormDfaTest : public QObject {
 
   void buttonBatchDialogs_data() {
     QTest::addColumn<QList<std::optional<QString>>>("folders");
-    QTest::addColumn<QList<int>>("questions");
+    QTest::addColumn<QList<DialogAnswer>>("questions");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<std::optional<QString>>("input");
     QTest::addColumn<OutputAnswer>("answer");
     using F = QList<std::optional<QString>>;
-    QTest::newRow("input cancelled: empty batch") << F{std::nullopt} << QList<int>{} << QStringList{"folder1"}
+    using A = QList<DialogAnswer>;
+    QTest::newRow("input cancelled: empty batch") << F{std::nullopt} << A{} << QStringList{"input folder"}
                                                   << std::optional<QString>() << OutputAnswer{};
-    QTest::newRow("no") << F{QString("/data/in")} << QList<int>{kNo} << QStringList{"folder1", "question"}
+    QTest::newRow("no") << F{QString("/data/in")} << A{DialogAnswer::No} << QStringList{"input folder", "question"}
                         << std::optional<QString>("/data/in") << OutputAnswer{};
-    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << QList<int>{2}
-                                                  << QStringList{"folder1", "question"}
+    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << A{DialogAnswer::Closed}
+                                                  << QStringList{"input folder", "question"}
                                                   << std::optional<QString>("/data/in") << OutputAnswer{};
-    QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << QList<int>{kYes}
-                                      << QStringList{"folder1", "question", "folder2"}
+    QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << A{DialogAnswer::Yes}
+                                      << QStringList{"input folder", "question", "output folder"}
                                       << std::optional<QString>("/data/in") << OutputAnswer{true, "/out"};
-    QTest::newRow("yes, folder cancelled") << F{QString("/data/in"), std::nullopt} << QList<int>{kYes}
-                                           << QStringList{"folder1", "question", "folder2"}
+    QTest::newRow("yes, folder cancelled") << F{QString("/data/in"), std::nullopt} << A{DialogAnswer::Yes}
+                                           << QStringList{"input folder", "question", "output folder"}
                                            << std::optional<QString>("/data/in") << OutputAnswer{true, std::nullopt};
   }
   void buttonBatchDialogs() {
     QFETCH(QList<std::optional<QString>>, folders);
-    QFETCH(QList<int>, questions);
+    QFETCH(QList<DialogAnswer>, questions);
     QFETCH(QStringList, asked);
     QFETCH(std::optional<QString>, input);
     QFETCH(OutputAnswer, answer);
     for (const auto& f : folders) script_.folders.push_back(f);
-    for (int q : questions) script_.questions.push_back(q);
-    find<QTimer>("Timer1")->setInterval(60000);
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
-    QTest::mouseClick(button("AdvSmoothButton1"), Qt::LeftButton);
+    for (DialogAnswer q : questions) script_.questions.push_back(q);
+    find<QTimer>("statusResetTimer")->setInterval(60000);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    QTest::mouseClick(button("loadButton"), Qt::LeftButton);
     QVERIFY(finished.wait(10000));
     QCOMPARE(script_.asked, asked);
     QCOMPARE(batch_.plans.size(), std::size_t(1));
@@ -455,28 +453,28 @@ class FormDfaTest : public QObject {
     QCOMPARE(plan.inputFolder.has_value(), input.has_value());
     if (input) QCOMPARE(*plan.inputFolder, std::filesystem::path(input->toStdString()));
     QCOMPARE(plan.answer, answer);
-    QVERIFY(find<QTimer>("Timer1")->isActive());  // also after an empty batch
+    QVERIFY(find<QTimer>("statusResetTimer")->isActive());  // also after an empty batch
   }
 
   void dropBatchDialogs_data() {
-    QTest::addColumn<int>("question");
+    QTest::addColumn<DialogAnswer>("question");
     QTest::addColumn<std::optional<QString>>("folder");
     QTest::addColumn<QStringList>("asked");
     QTest::addColumn<OutputAnswer>("answer");
-    QTest::newRow("no") << kNo << std::optional<QString>() << QStringList{"question"} << OutputAnswer{};
-    QTest::newRow("yes and a folder") << kYes << std::optional<QString>("/out")
-                                      << QStringList{"question", "folder2"} << OutputAnswer{true, "/out"};
-    QTest::newRow("yes, folder cancelled") << kYes << std::optional<QString>()
-                                           << QStringList{"question", "folder2"} << OutputAnswer{true, std::nullopt};
+    QTest::newRow("no") << DialogAnswer::No << std::optional<QString>() << QStringList{"question"} << OutputAnswer{};
+    QTest::newRow("yes and a folder") << DialogAnswer::Yes << std::optional<QString>("/out")
+                                      << QStringList{"question", "output folder"} << OutputAnswer{true, "/out"};
+    QTest::newRow("yes, folder cancelled") << DialogAnswer::Yes << std::optional<QString>()
+                                           << QStringList{"question", "output folder"} << OutputAnswer{true, std::nullopt};
   }
   void dropBatchDialogs() {
-    QFETCH(int, question);
+    QFETCH(DialogAnswer, question);
     QFETCH(std::optional<QString>, folder);
     QFETCH(QStringList, asked);
     QFETCH(OutputAnswer, answer);
     script_.questions.push_back(question);
     script_.folders.push_back(folder);
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     drop({"/data/a.dtg"});
     QVERIFY(finished.wait(10000));
     QCOMPARE(script_.asked, asked);
@@ -500,11 +498,11 @@ class FormDfaTest : public QObject {
     QSize sizeAtError;
     QString captionAtError;
     script_.whileErrorShown = [&] {
-      sizeAtError = form_->size();
-      captionAtError = form_->statusCaptionHtml();
+      sizeAtError = window_->size();
+      captionAtError = window_->statusCaptionHtml();
     };
     if (!toggles.isEmpty()) openDiagnosticMode();
-    for (const QString& t : toggles) button(t == "grid" ? "AdvSmoothButton3" : "AdvSmoothButton4")->click();
+    for (const QString& t : toggles) button(t == "grid" ? "gridToggleButton" : "logToggleButton")->click();
     dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
 
     // One box, in Korean, with the path and the system's reason.
@@ -517,20 +515,20 @@ class FormDfaTest : public QObject {
     QCOMPARE(captionAtError, captionOf(StatusText::Analysing));
     // After the box: the layout of before the batch, the waiting text, the
     // load button enabled and focused, no bar left and no reset pending.
-    QCOMPARE(form_->size(), after);
-    QCOMPARE(form_->mask().boundingRect(), form_->rect());
-    QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
-    QCOMPARE(form_->progressBarCount(), 0);
-    QVERIFY(!find<QTimer>("Timer1")->isActive());
-    QVERIFY(button("AdvSmoothButton1")->isEnabled());
-    QCOMPARE(form_->focusWidget(), find("AdvSmoothButton1"));
+    QCOMPARE(window_->size(), after);
+    QCOMPARE(window_->mask().boundingRect(), window_->rect());
+    QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QCOMPARE(window_->progressBarCount(), 0);
+    QVERIFY(!find<QTimer>("statusResetTimer")->isActive());
+    QVERIFY(button("loadButton")->isEnabled());
+    QCOMPARE(window_->focusWidget(), find("loadButton"));
   }
 
   void focusComesBackToTheLoadButtonAfterABatch() {
-    QApplication::setActiveWindow(form_.get());
-    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    auto* load = button("AdvSmoothButton1");
-    auto* edit = find<QLineEdit>("Edit1");
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    auto* load = button("loadButton");
+    auto* edit = find<QLineEdit>("accessCodeBox");
     QTRY_COMPARE(QApplication::focusWidget(), load);
 
     // Space starts a batch; its folder dialog, a real modal one here, is
@@ -544,36 +542,36 @@ class FormDfaTest : public QObject {
       dialog.exec();
       QApplication::setActiveWindow(parent->window());  // as the window system does
     };
-    QSignalSpy finished(form_.get(), &TForm_DFA::batchFinished);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(finished.size(), 1);
     QTRY_COMPARE(QApplication::focusWidget(), load);
     script_.asFolderDialog = nullptr;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTRY_COMPARE(finished.size(), 2);
-    QCOMPARE(script_.asked, (QStringList{"folder1", "folder1"}));
+    QCOMPARE(script_.asked, (QStringList{"input folder", "input folder"}));
     QCOMPARE(QApplication::focusWidget(), load);
 
     // While a drop batch runs, typed keys reach no control; the access code
     // box stays empty and the code typed blind opens nothing.
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
     QVERIFY(QApplication::focusWidget() != edit);
-    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : form_.get();
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : window_.get();
     QTest::keyClicks(keys, QStringLiteral("mozgelti"));
     QTest::keyClick(keys, Qt::Key_Return);
     batch_.release();
-    QTRY_VERIFY(!form_->batchRunning());
+    QTRY_VERIFY(!window_->batchRunning());
     QCOMPARE(QApplication::focusWidget(), load);
     QCOMPARE(edit->text(), QString());
-    QVERIFY(!form_->diagnosticModeOpen());
+    QVERIFY(!window_->diagnosticModeOpen());
 
     // Focus the operator put elsewhere stays there.
-    button("AdvSmoothButton2")->setFocus();
+    button("closeButton")->setFocus();
     dropBatchAndWait({"a.dtg"});
-    QCOMPARE(QApplication::focusWidget(), find("AdvSmoothButton2"));
+    QCOMPARE(QApplication::focusWidget(), find("closeButton"));
 
     // The access-code box still takes the focus by Tab.
     load->setFocus();
@@ -587,18 +585,18 @@ class FormDfaTest : public QObject {
     QTest::addColumn<QString>("existing");  // a file there before, or empty
     QTest::addColumn<bool>("replace");      // the answer to the question, if asked
     QTest::addColumn<QString>("written");   // the file written, or empty
-    QTest::newRow("csv: typed name of an existing file, yes") << "ASB_SDS" << "trip1.csv" << "trip1.csv" << true
+    QTest::newRow("csv: typed name of an existing file, yes") << "saveSamplesButton" << "trip1.csv" << "trip1.csv" << true
                                                              << "trip1.csv";
-    QTest::newRow("csv: typed name of an existing file, no") << "ASB_SDS" << "trip1.csv" << "trip1.csv" << false
+    QTest::newRow("csv: typed name of an existing file, no") << "saveSamplesButton" << "trip1.csv" << "trip1.csv" << false
                                                             << "";
-    QTest::newRow("csv: upper-case extension kept") << "ASB_SDS" << "TRIP1.CSV" << "TRIP1.CSV" << true << "TRIP1.CSV";
-    QTest::newRow("csv: extension added, existing file asked about") << "ASB_SDS" << "trip1" << "trip1.csv" << true
+    QTest::newRow("csv: upper-case extension kept") << "saveSamplesButton" << "TRIP1.CSV" << "TRIP1.CSV" << true << "TRIP1.CSV";
+    QTest::newRow("csv: extension added, existing file asked about") << "saveSamplesButton" << "trip1" << "trip1.csv" << true
                                                                      << "trip1.csv";
-    QTest::newRow("csv: new file, no question") << "ASB_SDS" << "trip2" << "" << false << "trip2.csv";
-    QTest::newRow("log: typed name of an existing file, yes") << "AdvSmoothButton5" << "log.txt" << "log.txt" << true
+    QTest::newRow("csv: new file, no question") << "saveSamplesButton" << "trip2" << "" << false << "trip2.csv";
+    QTest::newRow("log: typed name of an existing file, yes") << "saveLogButton" << "log.txt" << "log.txt" << true
                                                              << "log.txt";
-    QTest::newRow("log: existing file, no") << "AdvSmoothButton5" << "log" << "log.txt" << false << "";
-    QTest::newRow("log: other extension gets .txt") << "AdvSmoothButton5" << "log.csv" << "log.csv" << true
+    QTest::newRow("log: existing file, no") << "saveLogButton" << "log" << "log.txt" << false << "";
+    QTest::newRow("log: other extension gets .txt") << "saveLogButton" << "log.csv" << "log.csv" << true
                                                    << "log.csv.txt";
   }
   void exportsAskAboutTheFileTheyWrite() {
@@ -608,8 +606,8 @@ class FormDfaTest : public QObject {
     QFETCH(bool, replace);
     QFETCH(QString, written);
     openDiagnosticMode();
-    this->button("AdvSmoothButton3")->click();
-    this->button("AdvSmoothButton4")->click();
+    this->button("gridToggleButton")->click();
+    this->button("logToggleButton")->click();
     QTemporaryDir dir;
     const QByteArray old = "old contents";
     if (!existing.isEmpty()) {
@@ -642,9 +640,9 @@ class FormDfaTest : public QObject {
 
   void theLogViewFollowsNewLinesUntilScrolledUp() {
     openDiagnosticMode();
-    button("AdvSmoothButton4")->click();  // log layout: 600 -> 266 -> 600 for every file
-    auto* memo = find<LogView>("Memo1");
-    QScrollBar* bar = memo->verticalScrollBar();
+    button("logToggleButton")->click();  // log layout: 600 -> 266 -> 600 for every file
+    auto* logView = find<LogView>("logView");
+    QScrollBar* bar = logView->verticalScrollBar();
     auto files = [](int n) {
       QStringList paths;
       for (int i = 0; i < n; ++i) paths << QStringLiteral("f%1.dtg").arg(i);
@@ -661,79 +659,79 @@ class FormDfaTest : public QObject {
     dropBatchAndWait(files(3));
     QTest::qWait(50);  // a late scroll to the end would come now
     QCOMPARE(bar->value(), kept);
-    QVERIFY(!memo->followsNewLines());
+    QVERIFY(!logView->followsNewLines());
 
     // Back at the end: it follows again, through the next size steps.
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    QVERIFY(memo->followsNewLines());
-    button("AdvSmoothButton3")->click();  // grid-and-log: the view is 78 high now
+    QVERIFY(logView->followsNewLines());
+    button("gridToggleButton")->click();  // grid-and-log: the view is 78 high now
     dropBatchAndWait(files(3));
     QTRY_COMPARE(bar->value(), bar->maximum());
-    button("AdvSmoothButton3")->click();  // and back to the log layout
+    button("gridToggleButton")->click();  // and back to the log layout
     QTRY_COMPARE(bar->value(), bar->maximum());
   }
 
   void aSizeStepKeepsTheWindowOnTheScreen() {
-    const QRect area = form_->screen()->availableGeometry();
+    const QRect area = window_->screen()->availableGeometry();
     if (area.height() < 600 || area.width() < 395) QSKIP("the screen is smaller than the log layout");
     openDiagnosticMode();
     // Placed by the operator near the bottom of the screen.
-    form_->move(area.left() + 10, area.bottom() + 1 - 250);
-    const QPoint placed = form_->pos();
-    button("AdvSmoothButton4")->click();  // log layout, 600 high: up just enough
-    QCOMPARE(form_->size(), QSize(395, 600));
-    QCOMPARE(form_->pos(), QPoint(placed.x(), area.bottom() + 1 - 600));
-    const QPoint moved = form_->pos();
+    window_->move(area.left() + 10, area.bottom() + 1 - 250);
+    const QPoint placed = window_->pos();
+    button("logToggleButton")->click();  // log layout, 600 high: up just enough
+    QCOMPARE(window_->size(), QSize(395, 600));
+    QCOMPARE(window_->pos(), QPoint(placed.x(), area.bottom() + 1 - 600));
+    const QPoint moved = window_->pos();
     dropBatchAndWait({"a.dtg"});  // 266 and back to 600: it stays
-    QCOMPARE(form_->pos(), moved);
-    button("AdvSmoothButton4")->click();  // back to 223: keeps its place
-    QCOMPARE(form_->size(), QSize(395, 223));
-    QCOMPARE(form_->pos(), moved);
+    QCOMPARE(window_->pos(), moved);
+    button("logToggleButton")->click();  // back to 223: keeps its place
+    QCOMPARE(window_->size(), QSize(395, 223));
+    QCOMPARE(window_->pos(), moved);
   }
 
   void closingDuringABatchStopsItFirst() {
     batch_.hold();
-    script_.questions.push_back(kNo);
+    script_.questions.push_back(DialogAnswer::No);
     drop({"a.dtg", "b.dtg", "c.dtg"});
     QTRY_VERIFY(batch_.waitingAtFile());
     batch_.allow(1);
     QTRY_COMPARE(batch_.filesDone(), 1);
     QTRY_VERIFY(batch_.waitingAtFile());  // at the start of the second file
-    button("AdvSmoothButton2")->click();  // "X"
-    QVERIFY(form_->isVisible());           // waits for the batch
-    QVERIFY(form_->bridge().stopRequested());
+    button("closeButton")->click();  // "X"
+    QVERIFY(window_->isVisible());           // waits for the batch
+    QVERIFY(window_->bridge().stopRequested());
     batch_.release();
-    QTRY_VERIFY(!form_->isVisible());
+    QTRY_VERIFY(!window_->isVisible());
     QCOMPARE(batch_.filesDone(), 1);
   }
 
   void closeButtonClosesWhenIdle() {
-    button("AdvSmoothButton2")->click();
-    QVERIFY(!form_->isVisible());
+    button("closeButton")->click();
+    QVERIFY(!window_->isVisible());
   }
 
   void mainPanelSurfaceMovesTheWindowWithAnyButton() {
-    auto* mainPanel = find<SmoothPanel>("AdvSmoothPanel1");
+    auto* mainPanel = find<SmoothPanel>("mainPanel");
     QSignalSpy moves(mainPanel, &SmoothPanel::moveStarted);
     QTest::mousePress(mainPanel, Qt::RightButton, {}, QPoint(200, 12));  // title strip
     QTest::mouseRelease(mainPanel, Qt::RightButton, {}, QPoint(200, 12));
     QTest::mousePress(mainPanel, Qt::LeftButton, {}, QPoint(1, 100));  // margin beside the top panel
     QTest::mouseRelease(mainPanel, Qt::LeftButton, {}, QPoint(1, 100));
-    QTest::mousePress(find("AdvSmoothExpanderPanel1"), Qt::LeftButton, {}, QPoint(200, 150));
-    QTest::mouseRelease(find("AdvSmoothExpanderPanel1"), Qt::LeftButton, {}, QPoint(200, 150));
-    QTest::mouseClick(find("AdvSmoothButton1"), Qt::RightButton);
+    QTest::mousePress(find("topPanel"), Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(find("topPanel"), Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseClick(find("loadButton"), Qt::RightButton);
     QCOMPARE(moves.size(), 2);
     QCOMPARE(moves[0][0].value<Qt::MouseButton>(), Qt::RightButton);
   }
 
   void screenLogLinesReachTheLogView() {
     dropBatchAndWait({"a.dtg"});
-    const QString text = find<QPlainTextEdit>("Memo1")->toPlainText();
+    const QString text = find<QPlainTextEdit>("logView")->toPlainText();
     QCOMPARE(text.count('\n'), 1);
     QVERIFY(text.endsWith(QStringLiteral("]  전체 작업 완료")));
-    QCOMPARE(form_->screenLog().lines().size(), std::size_t(2));
+    QCOMPARE(window_->screenLog().lines().size(), std::size_t(2));
   }
 };
 
-QTEST_MAIN(FormDfaTest)
-#include "form_dfa_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,4 +1,4 @@
-#include "app/form_dfa.h"
+#include "app/main_window.h"
 
 #include <limits>
 
@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -37,11 +36,11 @@ namespace {
 constexpr int kMargin = 3;
 constexpr int kTitleStrip = 30;     // the top panel's top margin
 constexpr int kBarHeight = 16;      // two stacked bars fit into the release height
-constexpr int kLogCaptionGap = 24;  // Memo1's top margin, below the caption "Log"
+constexpr int kLogCaptionGap = 24;  // the log view's top margin, below the caption "Log"
 
 std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
 
-QFont formFont() {
+QFont windowFont() {
   // Hangul that Tahoma lacks comes from the Korean UI font, as on Korean systems.
   QFont font;
   font.setFamilies({QStringLiteral("Tahoma"), QString::fromUtf8(kCaptionFontFace)});
@@ -65,23 +64,23 @@ PanelLook innerPanelLook() {
 
 template <class F>
 void WindowBridge::post(F&& call) {
-  QMetaObject::invokeMethod(&form_, std::forward<F>(call), Qt::QueuedConnection);
+  QMetaObject::invokeMethod(&window_, std::forward<F>(call), Qt::QueuedConnection);
 }
 
 void WindowBridge::setStatus(StatusText text) {
-  post([f = &form_, text] { f->setStatus(text); });
+  post([w = &window_, text] { w->setStatus(text); });
 }
 
 void WindowBridge::waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) {
-  post([f = &form_, lines = outputFolderWaitLines(QString::fromStdString(pathUtf8(ksOutputFolder)))] {
-    f->statusLines_ = lines;
-    f->AdvSmoothExpanderPanel1->setCaptionHtml(app::statusCaptionHtml(lines));
+  post([w = &window_, lines = outputFolderWaitLines(QString::fromStdString(pathUtf8(ksOutputFolder)))] {
+    w->statusLines_ = lines;
+    w->topPanel_->setCaptionHtml(app::statusCaptionHtml(lines));
   });
 }
 
 WindowServices::ProgressId WindowBridge::createProgress(ProgressStep, std::int64_t maximum) {
   const ProgressId id = nextProgressId_.fetch_add(1);
-  post([f = &form_, id, maximum] { f->createProgressBar(id, maximum); });
+  post([w = &window_, id, maximum] { w->createProgressBar(id, maximum); });
   return id;
 }
 
@@ -102,7 +101,7 @@ void WindowBridge::setProgress(ProgressId id, std::int64_t position) {
       position = it->second.position;
       it->second.posted = false;
     }
-    form_.moveProgressBar(id, position);
+    window_.moveProgressBar(id, position);
   });
 }
 
@@ -112,7 +111,7 @@ void WindowBridge::destroyProgress(ProgressId id) {
       std::lock_guard lock(pendingMutex_);
       pending_.erase(id);
     }
-    form_.destroyProgressBar(id);
+    window_.destroyProgressBar(id);
   });
 }
 
@@ -120,57 +119,57 @@ void WindowBridge::applyReleaseHeight() {
   // The reader releases the previous file's trips here: rows written for
   // them must never be read again.
   const std::uint64_t generation = ++generation_;
-  post([f = &form_, generation] {
-    f->tripsReleased(generation);
-    f->applyReleaseHeight();
+  post([w = &window_, generation] {
+    w->tripsReleased(generation);
+    w->applyReleaseHeight();
   });
 }
 
 void WindowBridge::applyReadingLayout() {
-  post([f = &form_] { f->applyReadingLayout(); });
+  post([w = &window_] { w->applyReadingLayout(); });
 }
 
 void WindowBridge::applyCompletionLayout() {
-  post([f = &form_] { f->applyCompletionLayout(); });
+  post([w = &window_] { w->applyCompletionLayout(); });
 }
 
 void WindowBridge::stopStatusTimer() {
-  post([f = &form_] { f->stopStatusTimer(); });
+  post([w = &window_] { w->stopStatusTimer(); });
 }
 
 void WindowBridge::startStatusTimer() {
-  post([f = &form_] { f->startStatusTimer(); });
+  post([w = &window_] { w->startStatusTimer(); });
 }
 
 void WindowBridge::tripGridStart() {
-  post([f = &form_] { f->tripGridStarted(); });
+  post([w = &window_] { w->tripGridStarted(); });
 }
 
 void WindowBridge::tripGridRow(const tstTrip& trip, int index) {
   // The row's texts are made here, where the trip is; the grid gets plain data.
-  post([f = &form_, row = tripRowFor(trip, index, generation_.load())] { f->gridPanel_->tripGridRow(row); });
+  post([w = &window_, row = tripRowFor(trip, index, generation_.load())] { w->inspectionGrids_->tripGridRow(row); });
 }
 
 void WindowBridge::tripGridFinish(int tripCount) {
-  post([f = &form_, tripCount] { f->tripGridFinished(tripCount); });
+  post([w = &window_, tripCount] { w->tripGridFinished(tripCount); });
 }
 
 // ---------------------------------------------------------------- window
 
-TForm_DFA::TForm_DFA(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
       dialogs_(std::move(dialogs)),
       batch_(std::move(batch)),
       bridge_(std::make_unique<WindowBridge>(*this)) {
   installKoreanFontFallback();
-  setObjectName(QStringLiteral("Form_DFA"));
+  setObjectName(QStringLiteral("mainWindow"));
   setWindowTitle(QString::fromUtf8(kWindowTitle));  // what the taskbar shows
-  setFont(formFont());
+  setFont(windowFont());
   setAutoFillBackground(true);
   setPalette(QPalette(palette().color(QPalette::Button)));  // the system's button face
 
-  // FormCreate: the trip list and the result log exist (members), the window
-  // takes drops, gets its start size and is placed on the work area.
+  // The trip list and the result log exist (members); the window takes
+  // drops, gets its start size and is placed on the work area.
   createComponents();
   setAcceptDrops(true);
   setWindowSize(kStartSize.width(), kStartSize.height());
@@ -184,7 +183,7 @@ TForm_DFA::TForm_DFA(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QWid
   });
 }
 
-TForm_DFA::~TForm_DFA() {
+MainWindow::~MainWindow() {
   if (watcher_ && watcher_->isRunning()) {
     bridge_->requestStop();
     watcher_->waitForFinished();  // the worker uses the trip list and logs owned here
@@ -192,24 +191,24 @@ TForm_DFA::~TForm_DFA() {
   screenLog_.setListener(nullptr);
 }
 
-void TForm_DFA::createComponents() {
-  AdvSmoothPanel1 = new SmoothPanel(mainPanelLook(), this);
-  AdvSmoothPanel1->setObjectName(QStringLiteral("AdvSmoothPanel1"));
-  AdvSmoothPanel1->setMovesWindow(true);
-  AdvSmoothPanel1->addCaptionImage(QStringLiteral("logo"), makeLogo());
-  AdvSmoothPanel1->setCaptionPlace(SmoothPanel::CaptionPlace::TopLeft, QPoint(4, 8));
-  AdvSmoothPanel1->setCaptionHtml(
+void MainWindow::createComponents() {
+  mainPanel_ = new SmoothPanel(mainPanelLook(), this);
+  mainPanel_->setObjectName(QStringLiteral("mainPanel"));
+  mainPanel_->setMovesWindow(true);
+  mainPanel_->addCaptionImage(QStringLiteral("logo"), makeLogo());
+  mainPanel_->setCaptionPlace(SmoothPanel::CaptionPlace::TopLeft, QPoint(4, 8));
+  mainPanel_->setCaptionHtml(
       QStringLiteral("<img src=\"logo\" width=\"60\" height=\"20\" style=\"vertical-align:middle\">&nbsp;&nbsp;"
                      "<font face=\"%1\" style=\"font-size:12pt\">%2</font>")
           .arg(QString::fromUtf8(kCaptionFontFace), QString::fromUtf8(kWindowTitle)));
 
-  AdvSmoothExpanderPanel1 = new SmoothPanel(innerPanelLook(), AdvSmoothPanel1);
-  AdvSmoothExpanderPanel1->setObjectName(QStringLiteral("AdvSmoothExpanderPanel1"));
-  AdvSmoothExpanderPanel1->setCaptionPlace(SmoothPanel::CaptionPlace::BottomLeft, QPoint(0, 0));
+  topPanel_ = new SmoothPanel(innerPanelLook(), mainPanel_);
+  topPanel_->setObjectName(QStringLiteral("topPanel"));
+  topPanel_->setCaptionPlace(SmoothPanel::CaptionPlace::BottomLeft, QPoint(0, 0));
   {
-    QFont captionFont = AdvSmoothExpanderPanel1->font();
+    QFont captionFont = topPanel_->font();
     captionFont.setPixelSize(12);
-    AdvSmoothExpanderPanel1->setFont(captionFont);
+    topPanel_->setFont(captionFont);
   }
 
   auto button = [](const char* name, const QString& text, QWidget* parent, QRect place, bool visible) {
@@ -219,90 +218,81 @@ void TForm_DFA::createComponents() {
     b->setVisible(visible);
     return b;
   };
-  AdvSmoothButton1 = button("AdvSmoothButton1", QStringLiteral("데이터 불러오기"), AdvSmoothExpanderPanel1,
-                            QRect(28, 18, 313, 25), true);
-  ASB_SDS = button("ASB_SDS", QStringLiteral("Sec Data Save"), AdvSmoothExpanderPanel1, QRect(57, 74, 120, 25), false);
-  AdvSmoothButton3 =
-      button("AdvSmoothButton3", QStringLiteral("Grid Show"), AdvSmoothExpanderPanel1, QRect(57, 49, 120, 25), false);
-  AdvSmoothButton4 = button("AdvSmoothButton4", QStringLiteral("Log Window Show"), AdvSmoothExpanderPanel1,
-                            QRect(201, 49, 120, 25), false);
-  AdvSmoothButton5 =
-      button("AdvSmoothButton5", QStringLiteral("Log Save"), AdvSmoothExpanderPanel1, QRect(199, 74, 120, 25), false);
+  loadButton_ = button("loadButton", QStringLiteral("데이터 불러오기"), topPanel_, QRect(28, 18, 313, 25), true);
+  saveSamplesButton_ =
+      button("saveSamplesButton", QStringLiteral("Sec Data Save"), topPanel_, QRect(57, 74, 120, 25), false);
+  gridToggleButton_ =
+      button("gridToggleButton", QStringLiteral("Grid Show"), topPanel_, QRect(57, 49, 120, 25), false);
+  logToggleButton_ =
+      button("logToggleButton", QStringLiteral("Log Window Show"), topPanel_, QRect(201, 49, 120, 25), false);
+  saveLogButton_ = button("saveLogButton", QStringLiteral("Log Save"), topPanel_, QRect(199, 74, 120, 25), false);
 
-  Edit1 = new QLineEdit(AdvSmoothExpanderPanel1);
-  Edit1->setObjectName(QStringLiteral("Edit1"));
-  Edit1->setGeometry(877, 108, 24, 21);
-  Edit1->installEventFilter(this);
+  // Beyond the top panel's right edge: it takes the focus by Tab and the
+  // keys typed, but it cannot be seen.
+  accessCodeBox_ = new QLineEdit(topPanel_);
+  accessCodeBox_->setObjectName(QStringLiteral("accessCodeBox"));
+  accessCodeBox_->setGeometry(877, 108, 24, 21);
+  accessCodeBox_->installEventFilter(this);
 
-  ListBox1 = new QListWidget(AdvSmoothExpanderPanel1);
-  ListBox1->setObjectName(QStringLiteral("ListBox1"));
-  ListBox1->setGeometry(971, 49, 69, 97);
+  closeButton_ = button("closeButton", QStringLiteral("X"), mainPanel_, QRect(360, 3, 22, 21), true);
+  closeButton_->setColor(QColor(0xE0, 0xE5, 0xED));
 
-  Memo2 = new QPlainTextEdit(QStringLiteral("Memo2"), AdvSmoothExpanderPanel1);
-  Memo2->setObjectName(QStringLiteral("Memo2"));
-  Memo2->setGeometry(944, 0, 69, 95);
-  Memo2->setTabChangesFocus(true);
-
-  AdvSmoothButton2 = button("AdvSmoothButton2", QStringLiteral("X"), AdvSmoothPanel1, QRect(360, 3, 22, 21), true);
-  AdvSmoothButton2->setColor(QColor(0xE0, 0xE5, 0xED));
-
-  AdvSmoothPanel_Grid = new SmoothPanel(innerPanelLook(), AdvSmoothPanel1);
-  AdvSmoothPanel_Grid->setObjectName(QStringLiteral("AdvSmoothPanel_Grid"));
-  AdvSmoothPanel_Grid->hide();
-  gridPanel_ = new grids::GridPanel(AdvSmoothPanel_Grid);
-  gridPanel_->setObjectName(QStringLiteral("GridPanel"));
-  gridPanel_->setTripSource(
+  gridPanel_ = new SmoothPanel(innerPanelLook(), mainPanel_);
+  gridPanel_->setObjectName(QStringLiteral("gridPanel"));
+  gridPanel_->hide();
+  inspectionGrids_ = new grids::GridPanel(gridPanel_);
+  inspectionGrids_->setObjectName(QStringLiteral("inspectionGrids"));
+  inspectionGrids_->setTripSource(
       [this](int tripIndex, quint64 generation) { return tripForRow(tripIndex, generation); });
 
-  AdvSmoothExpanderPanel7 = new SmoothPanel(innerPanelLook(), AdvSmoothPanel1);
-  AdvSmoothExpanderPanel7->setObjectName(QStringLiteral("AdvSmoothExpanderPanel7"));
-  AdvSmoothExpanderPanel7->setCaptionPlace(SmoothPanel::CaptionPlace::TopLeft, QPoint(8, 5));
-  AdvSmoothExpanderPanel7->setCaptionHtml(QStringLiteral("<b>Log</b>"));
-  AdvSmoothExpanderPanel7->hide();
-  Memo1 = new LogView(AdvSmoothExpanderPanel7);
-  Memo1->setObjectName(QStringLiteral("Memo1"));
-  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Memo1->setTabChangesFocus(true);
-  Memo1->setFont(formFont());
+  logPanel_ = new SmoothPanel(innerPanelLook(), mainPanel_);
+  logPanel_->setObjectName(QStringLiteral("logPanel"));
+  logPanel_->setCaptionPlace(SmoothPanel::CaptionPlace::TopLeft, QPoint(8, 5));
+  logPanel_->setCaptionHtml(QStringLiteral("<b>Log</b>"));
+  logPanel_->hide();
+  logView_ = new LogView(logPanel_);
+  logView_->setObjectName(QStringLiteral("logView"));
+  logView_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  logView_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  logView_->setTabChangesFocus(true);
+  logView_->setFont(windowFont());
   {
     // The system's window-text colour as background and its window (edit
     // field) colour as text: white on black with the usual colours.
-    QPalette p = Memo1->palette();
+    QPalette p = logView_->palette();
     const QColor text = p.color(QPalette::Text);
     const QColor base = p.color(QPalette::Base);
     p.setColor(QPalette::Base, text);
     p.setColor(QPalette::Text, base);
-    Memo1->setPalette(p);
+    logView_->setPalette(p);
   }
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName(QStringLiteral("Timer1"));
-  Timer1->setSingleShot(true);  // fires at most once per start
-  Timer1->setInterval(5000);
-  connect(Timer1, &QTimer::timeout, this, &TForm_DFA::Timer1Timer);
+  statusResetTimer_ = new QTimer(this);
+  statusResetTimer_->setObjectName(QStringLiteral("statusResetTimer"));
+  statusResetTimer_->setSingleShot(true);  // fires at most once per start
+  statusResetTimer_->setInterval(5000);
+  connect(statusResetTimer_, &QTimer::timeout, this, &MainWindow::resetStatusCaption);
 
-  connect(AdvSmoothButton1, &QAbstractButton::clicked, this, &TForm_DFA::AdvSmoothButton1Click);
-  connect(AdvSmoothButton2, &QAbstractButton::clicked, this, &TForm_DFA::AdvSmoothButton2Click);
-  connect(AdvSmoothButton3, &QAbstractButton::clicked, this, &TForm_DFA::AdvSmoothButton3Click);
-  connect(AdvSmoothButton4, &QAbstractButton::clicked, this, &TForm_DFA::AdvSmoothButton4Click);
-  connect(AdvSmoothButton5, &QAbstractButton::clicked, this, &TForm_DFA::AdvSmoothButton5Click);
-  connect(ASB_SDS, &QAbstractButton::clicked, this, &TForm_DFA::ASB_SDSClick);
+  connect(loadButton_, &QAbstractButton::clicked, this, &MainWindow::convertChosenFolder);
+  connect(closeButton_, &QAbstractButton::clicked, this, &QWidget::close);
+  connect(gridToggleButton_, &QAbstractButton::clicked, this, &MainWindow::toggleGridPanel);
+  connect(logToggleButton_, &QAbstractButton::clicked, this, &MainWindow::toggleLogPanel);
+  connect(saveLogButton_, &QAbstractButton::clicked, this, &MainWindow::saveLog);
+  connect(saveSamplesButton_, &QAbstractButton::clicked, this, &MainWindow::saveSamples);
 
   // Tab order: the load button, the hidden diagnostic buttons (skipped while
-  // hidden), the access-code box, ListBox1, Memo2, "X", then the panels of
-  // the diagnostic mode.
-  QWidget* order[] = {AdvSmoothButton1, AdvSmoothButton3, AdvSmoothButton4, ASB_SDS, AdvSmoothButton5,
-                      Edit1,            ListBox1,         Memo2,            AdvSmoothButton2, Memo1};
+  // hidden), the access-code box, "X", then the log view of the diagnostic mode.
+  QWidget* order[] = {loadButton_,    gridToggleButton_, logToggleButton_, saveSamplesButton_, saveLogButton_,
+                      accessCodeBox_, closeButton_,      logView_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-  AdvSmoothButton1->setFocus();  // taken when the window is first activated
+  loadButton_->setFocus();  // taken when the window is first activated
 
   setStatus(StatusText::Waiting);
 }
 
 // ---------------------------------------------------------------- sizes and layouts
 
-void TForm_DFA::setWindowSize(std::optional<int> width, std::optional<int> height) {
+void MainWindow::setWindowSize(std::optional<int> width, std::optional<int> height) {
   const QSize target(width.value_or(this->width()), height.value_or(this->height()));
   const QRect before = geometry();
   resize(target);
@@ -312,31 +302,31 @@ void TForm_DFA::setWindowSize(std::optional<int> width, std::optional<int> heigh
     const QPoint place = placeAfterResize(before, target, s->availableGeometry());
     if (place != before.topLeft()) move(place);
   }
-  AdvSmoothPanel1->setGeometry(kMargin, kMargin, target.width() - 2 * kMargin, target.height() - 2 * kMargin);
+  mainPanel_->setGeometry(kMargin, kMargin, target.width() - 2 * kMargin, target.height() - 2 * kMargin);
   layoutPanels();
   setMask(roundedOutline(target));  // the new shape replaces the old one
 }
 
-void TForm_DFA::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // Sizes normally come through setWindowSize; whatever else resizes the
   // window still gets the panel and the shape to match.
-  if (AdvSmoothPanel1->size() != size() - QSize(2 * kMargin, 2 * kMargin)) {
-    AdvSmoothPanel1->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
+  if (mainPanel_->size() != size() - QSize(2 * kMargin, 2 * kMargin)) {
+    mainPanel_->setGeometry(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin);
     layoutPanels();
   }
   setMask(roundedOutline(size()));
 }
 
-void TForm_DFA::layoutPanels() {
+void MainWindow::layoutPanels() {
   // Docking as the designer set it: the top panel at the top, the progress
   // bars and the log panel at the bottom, the grid panel in what is left.
   // Neighbouring docked panels keep both their margins.
-  const int w = AdvSmoothPanel1->width();
+  const int w = mainPanel_->width();
   const int innerWidth = w - 2 * kMargin;
-  AdvSmoothExpanderPanel1->setGeometry(kMargin, kTitleStrip, innerWidth, kTopPanelHeight);
+  topPanel_->setGeometry(kMargin, kTitleStrip, innerWidth, kTopPanelHeight);
   const int top = kTitleStrip + kTopPanelHeight + kMargin;
-  int bottom = AdvSmoothPanel1->height();
+  int bottom = mainPanel_->height();
 
   for (const Bar& b : bars_) {  // the first bar lies lowest
     bottom -= kMargin + kBarHeight;
@@ -346,70 +336,70 @@ void TForm_DFA::layoutPanels() {
   }
   if (logShown_) {
     if (logFills_) {
-      AdvSmoothExpanderPanel7->setGeometry(kMargin, top + kMargin, innerWidth, bottom - kMargin - (top + kMargin));
+      logPanel_->setGeometry(kMargin, top + kMargin, innerWidth, bottom - kMargin - (top + kMargin));
     } else {
       bottom -= kMargin + dockedLogHeight_;
-      AdvSmoothExpanderPanel7->setGeometry(kMargin, bottom, innerWidth, dockedLogHeight_);
+      logPanel_->setGeometry(kMargin, bottom, innerWidth, dockedLogHeight_);
       bottom -= kMargin;
     }
   }
   if (gridShown_)
-    AdvSmoothPanel_Grid->setGeometry(kMargin, top + kMargin, innerWidth, bottom - kMargin - (top + kMargin));
+    gridPanel_->setGeometry(kMargin, top + kMargin, innerWidth, bottom - kMargin - (top + kMargin));
 
-  const QSize log = AdvSmoothExpanderPanel7->size();
-  Memo1->setGeometry(kMargin, kLogCaptionGap, log.width() - 2 * kMargin, log.height() - kLogCaptionGap - kMargin);
-  gridPanel_->setGeometry(AdvSmoothPanel_Grid->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+  const QSize log = logPanel_->size();
+  logView_->setGeometry(kMargin, kLogCaptionGap, log.width() - 2 * kMargin, log.height() - kLogCaptionGap - kMargin);
+  inspectionGrids_->setGeometry(gridPanel_->rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
 }
 
-void TForm_DFA::applyReleaseHeight() { setWindowSize(std::nullopt, kReleaseHeight); }
+void MainWindow::applyReleaseHeight() { setWindowSize(std::nullopt, kReleaseHeight); }
 
-void TForm_DFA::applyReadingLayout() {
+void MainWindow::applyReadingLayout() {
   const SizeChange s = readingLayoutSize(layout());
   setWindowSize(s.width, s.height);
 }
 
-void TForm_DFA::applyCompletionLayout() {
+void MainWindow::applyCompletionLayout() {
   const SizeChange s = completionLayoutSize(layout());
   setWindowSize(s.width, s.height);
 }
 
 // ---------------------------------------------------------------- status caption and timer
 
-void TForm_DFA::setStatus(StatusText text) {
+void MainWindow::setStatus(StatusText text) {
   statusLines_ = statusLines(text);
-  AdvSmoothExpanderPanel1->setCaptionHtml(app::statusCaptionHtml(statusLines_));
+  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_));
   emit statusChanged(text);
 }
 
-QString TForm_DFA::statusCaptionHtml() const { return AdvSmoothExpanderPanel1->captionHtml(); }
+QString MainWindow::statusCaptionHtml() const { return topPanel_->captionHtml(); }
 
-void TForm_DFA::showBusyNote() {
+void MainWindow::showBusyNote() {
   // The current status stays; one more line says why nothing happened.
-  AdvSmoothExpanderPanel1->setCaptionHtml(
+  topPanel_->setCaptionHtml(
       app::statusCaptionHtml(statusLines_ + QStringList{QStringLiteral("변환이 끝난 뒤에 다시 놓아 주십시오.")}));
 }
 
-void TForm_DFA::showCaptionLines(const QStringList& lines) {
+void MainWindow::showCaptionLines(const QStringList& lines) {
   statusLines_ = lines;
-  AdvSmoothExpanderPanel1->setCaptionHtml(app::statusCaptionHtml(statusLines_));
+  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_));
 }
 
-void TForm_DFA::startStatusTimer() {
-  if (!Timer1->isActive()) Timer1->start();  // a running timer keeps its pending reset
+void MainWindow::startStatusTimer() {
+  if (!statusResetTimer_->isActive()) statusResetTimer_->start();  // a running timer keeps its pending reset
 }
 
-void TForm_DFA::stopStatusTimer() { Timer1->stop(); }
+void MainWindow::stopStatusTimer() { statusResetTimer_->stop(); }
 
-void TForm_DFA::Timer1Timer() {
-  Timer1->stop();
+void MainWindow::resetStatusCaption() {
+  statusResetTimer_->stop();
   setStatus(StatusText::Waiting);
 }
 
 // ---------------------------------------------------------------- progress bars
 
-void TForm_DFA::createProgressBar(int id, std::int64_t maximum) {
-  auto* bar = new QProgressBar(AdvSmoothPanel1);
-  bar->setObjectName(QStringLiteral("ProgressBar%1").arg(id));
+void MainWindow::createProgressBar(int id, std::int64_t maximum) {
+  auto* bar = new QProgressBar(mainPanel_);
+  bar->setObjectName(QStringLiteral("progressBar%1").arg(id));
   bar->setTextVisible(false);
   std::int64_t scale = 1;
   while (maximum / scale > std::numeric_limits<int>::max()) scale *= 2;
@@ -419,12 +409,12 @@ void TForm_DFA::createProgressBar(int id, std::int64_t maximum) {
   layoutPanels();
 }
 
-void TForm_DFA::moveProgressBar(int id, std::int64_t position) {
+void MainWindow::moveProgressBar(int id, std::int64_t position) {
   for (const Bar& b : bars_)
     if (b.id == id) b.bar->setValue(static_cast<int>(std::clamp<std::int64_t>(position / b.scale, 0, b.bar->maximum())));
 }
 
-void TForm_DFA::destroyProgressBar(int id) {
+void MainWindow::destroyProgressBar(int id) {
   for (auto it = bars_.begin(); it != bars_.end(); ++it) {
     if (it->id != id) continue;
     delete it->bar;
@@ -436,13 +426,13 @@ void TForm_DFA::destroyProgressBar(int id) {
 
 // ---------------------------------------------------------------- trip grid
 
-void TForm_DFA::tripGridStarted() { gridPanel_->tripGridStart(); }
+void MainWindow::tripGridStarted() { inspectionGrids_->tripGridStart(); }
 
-void TForm_DFA::tripGridFinished(int tripCount) { gridPanel_->tripGridFinish(tripCount); }
+void MainWindow::tripGridFinished(int tripCount) { inspectionGrids_->tripGridFinish(tripCount); }
 
-void TForm_DFA::tripsReleased(std::uint64_t generation) { gridPanel_->tripsReleased(generation); }
+void MainWindow::tripsReleased(std::uint64_t generation) { inspectionGrids_->tripsReleased(generation); }
 
-tstTrip* TForm_DFA::tripForRow(int tripIndex, std::uint64_t generation) {
+tstTrip* MainWindow::tripForRow(int tripIndex, std::uint64_t generation) {
   // The worker owns the trip list while a batch runs; afterwards only rows
   // written for the trips now in the list can reach them.
   if (running_ || generation != bridge_->generation()) return nullptr;
@@ -452,31 +442,31 @@ tstTrip* TForm_DFA::tripForRow(int tripIndex, std::uint64_t generation) {
 
 // ---------------------------------------------------------------- log view
 
-void TForm_DFA::appendLogLine(const QString& line) { Memo1->appendLine(line); }
+void MainWindow::appendLogLine(const QString& line) { logView_->appendLine(line); }
 
 // ---------------------------------------------------------------- batches
 
-void TForm_DFA::updateLoadButton() {
+void MainWindow::updateLoadButton() {
   const bool enable = !busy();
-  if (enable == AdvSmoothButton1->isEnabled()) return;
+  if (enable == loadButton_->isEnabled()) return;
   if (!enable) {
     // A disabled button hands its focus on to the next control in the tab
     // chain, the hidden access-code box, which would then take the keys
     // typed during the batch. The window itself holds the focus instead.
     const QWidget* focus = focusWidget();
-    focusBackToLoadButton_ = !focus || focus == AdvSmoothButton1 || focus == this;
+    focusBackToLoadButton_ = !focus || focus == loadButton_ || focus == this;
     if (focusBackToLoadButton_) setFocus(Qt::OtherFocusReason);
-    AdvSmoothButton1->setEnabled(false);
+    loadButton_->setEnabled(false);
     return;
   }
-  AdvSmoothButton1->setEnabled(true);
+  loadButton_->setEnabled(true);
   // Unless the operator has put the focus on another control meanwhile.
   const QWidget* focus = focusWidget();
-  if (focusBackToLoadButton_ && (!focus || focus == this)) AdvSmoothButton1->setFocus(Qt::OtherFocusReason);
+  if (focusBackToLoadButton_ && (!focus || focus == this)) loadButton_->setFocus(Qt::OtherFocusReason);
   focusBackToLoadButton_ = false;
 }
 
-void TForm_DFA::AdvSmoothButton1Click() {
+void MainWindow::convertChosenFolder() {
   if (busy()) return;
   collecting_ = true;
   updateLoadButton();
@@ -484,7 +474,7 @@ void TForm_DFA::AdvSmoothButton1Click() {
   plan.source = BatchPlan::Source::Button;
   if (const auto input = dialogs_->chooseFolder(this, FolderDialog::Input)) {
     plan.inputFolder = toPath(*input);
-    plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == kYes;
+    plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
     if (plan.answer.yes)
       if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
   }
@@ -492,7 +482,7 @@ void TForm_DFA::AdvSmoothButton1Click() {
   startBatch(std::move(plan));  // a cancelled input folder runs an empty batch
 }
 
-void TForm_DFA::dropBatch(const QStringList& paths) {
+void MainWindow::dropBatch(const QStringList& paths) {
   if (busy()) {
     showBusyNote();
     return;
@@ -503,17 +493,17 @@ void TForm_DFA::dropBatch(const QStringList& paths) {
   BatchPlan plan;
   plan.source = BatchPlan::Source::Drop;
   for (const QString& p : paths) plan.droppedItems.push_back(toPath(p));
-  plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == kYes;
+  plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
   if (plan.answer.yes)
     if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
   collecting_ = false;
   startBatch(std::move(plan));
 }
 
-void TForm_DFA::startBatch(BatchPlan plan) {
+void MainWindow::startBatch(BatchPlan plan) {
   running_ = true;
   updateLoadButton();
-  gridPanel_->setBatchRunning(true);
+  inspectionGrids_->setBatchRunning(true);
   bridge_->beginBatch();
   watcher_ = new QFutureWatcher<BatchResult>(this);
   connect(watcher_, &QFutureWatcher<BatchResult>::finished, this, [this] {
@@ -537,13 +527,13 @@ void TForm_DFA::startBatch(BatchPlan plan) {
   }));
 }
 
-void TForm_DFA::finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted) {
+void MainWindow::finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted) {
   // Every queued call of the worker ran before this: whatever bars are left
   // belong to a step that an error cut short, and a trip-grid fill without
   // its finish is ended by the grids when the batch ends.
   while (!bars_.empty()) destroyProgressBar(bars_.front().id);
   running_ = false;
-  gridPanel_->setBatchRunning(false);
+  inspectionGrids_->setBatchRunning(false);
   updateLoadButton();
   if (!error.isEmpty()) {
     dialogs_->showError(this, error);
@@ -552,7 +542,7 @@ void TForm_DFA::finishBatch(const QString& error, const QStringList& notes, cons
     stopStatusTimer();
     setStatus(StatusText::Waiting);
     applyCompletionLayout();
-    AdvSmoothButton1->setFocus(Qt::OtherFocusReason);
+    loadButton_->setFocus(Qt::OtherFocusReason);
   } else if (!nothingConverted.isEmpty()) {
     // Instead of the completion text (or no word at all), until the status reset.
     showCaptionLines({nothingConverted});
@@ -576,7 +566,7 @@ QStringList localPaths(const QMimeData* mime) {
 }
 }  // namespace
 
-void TForm_DFA::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (localPaths(event->mimeData()).isEmpty()) return event->ignore();
   if (busy()) {
     showBusyNote();
@@ -585,12 +575,12 @@ void TForm_DFA::dragEnterEvent(QDragEnterEvent* event) {
   event->acceptProposedAction();
 }
 
-void TForm_DFA::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (busy() || localPaths(event->mimeData()).isEmpty()) return event->ignore();
   event->acceptProposedAction();
 }
 
-void TForm_DFA::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QStringList paths = localPaths(event->mimeData());
   if (paths.isEmpty()) return event->ignore();
   if (busy()) {
@@ -610,30 +600,30 @@ void TForm_DFA::dropEvent(QDropEvent* event) {
 
 // ---------------------------------------------------------------- diagnostic mode
 
-bool TForm_DFA::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == accessCodeBox_ && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    Edit1KeyDown(key);
+    openDiagnosticModeOnEnter(key);
   }
   return QWidget::eventFilter(watched, event);  // the key reaches the box as usual
 }
 
-void TForm_DFA::Edit1KeyDown(int key) {
+void MainWindow::openDiagnosticModeOnEnter(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
-  if (diagnosticOpen_ || Edit1->text() != accessCode()) return;  // whole text, case-sensitive
+  if (diagnosticOpen_ || accessCodeBox_->text() != accessCode()) return;  // whole text, case-sensitive
   diagnosticOpen_ = true;
-  Edit1->hide();
-  AdvSmoothButton3->show();
-  AdvSmoothButton4->show();
-  AdvSmoothButton1->move(41, 18);
+  accessCodeBox_->hide();
+  gridToggleButton_->show();
+  logToggleButton_->show();
+  loadButton_->move(41, 18);
   setWindowSize(std::nullopt, kDiagnosticCompactHeight);
 }
 
-void TForm_DFA::AdvSmoothButton3Click() {
+void MainWindow::toggleGridPanel() {
   if (gridShown_) {
-    ASB_SDS->hide();
+    saveSamplesButton_->hide();
     gridShown_ = false;
-    AdvSmoothPanel_Grid->hide();
+    gridPanel_->hide();
     setWindowSize(kCompactWidth, std::nullopt);
     if (logShown_) {
       logFills_ = true;
@@ -643,9 +633,9 @@ void TForm_DFA::AdvSmoothButton3Click() {
     }
   } else {
     setWindowSize(kWideWidth, kGridLayoutHeight);
-    ASB_SDS->show();
+    saveSamplesButton_->show();
     gridShown_ = true;
-    AdvSmoothPanel_Grid->show();
+    gridPanel_->show();
     logFills_ = false;
     dockedLogHeight_ = kDockedLogHeight;
     layoutPanels();
@@ -653,20 +643,20 @@ void TForm_DFA::AdvSmoothButton3Click() {
   bridge_->setGridShown(gridShown_);
 }
 
-void TForm_DFA::AdvSmoothButton4Click() {
+void MainWindow::toggleLogPanel() {
   if (logShown_) {
     logShown_ = false;
-    AdvSmoothExpanderPanel7->hide();
-    AdvSmoothButton5->hide();
+    logPanel_->hide();
+    saveLogButton_->hide();
     if (!gridShown_) {
       logFills_ = false;
       setWindowSize(std::nullopt, kDiagnosticCompactHeight);
     }
     layoutPanels();  // the grid panel takes the freed space
   } else {
-    AdvSmoothButton5->show();
+    saveLogButton_->show();
     logShown_ = true;
-    AdvSmoothExpanderPanel7->show();
+    logPanel_->show();
     if (gridShown_) {
       logFills_ = false;
       dockedLogHeight_ = kDockedLogHeight;
@@ -678,7 +668,7 @@ void TForm_DFA::AdvSmoothButton4Click() {
   }
 }
 
-std::optional<QString> TForm_DFA::chooseExportFile(QString (*fileNameFor)(const QString&)) {
+std::optional<QString> MainWindow::chooseExportFile(QString (*fileNameFor)(const QString&)) {
   const auto name = dialogs_->chooseSaveName(this);
   if (!name) return std::nullopt;  // cancelled: nothing is written
   const QString file = fileNameFor(*name);
@@ -686,18 +676,18 @@ std::optional<QString> TForm_DFA::chooseExportFile(QString (*fileNameFor)(const 
   return file;
 }
 
-void TForm_DFA::ASB_SDSClick() {
+void MainWindow::saveSamples() {
   const auto file = chooseExportFile(grids::csvFileName);
   if (!file) return;
   QString error;
-  if (!gridPanel_->saveSamplesCsv(*file, &error)) dialogs_->showError(this, error);
+  if (!inspectionGrids_->saveSamplesCsv(*file, &error)) dialogs_->showError(this, error);
 }
 
-void TForm_DFA::AdvSmoothButton5Click() {
+void MainWindow::saveLog() {
   const auto file = chooseExportFile(grids::logFileName);
   if (!file) return;
   try {
-    saveDisplayedLines(*Memo1, *file);
+    saveDisplayedLines(*logView_, *file);
   } catch (const std::exception& e) {
     dialogs_->showError(this, grids::errorMessage(e));  // the log view keeps its lines
   }
@@ -705,9 +695,7 @@ void TForm_DFA::AdvSmoothButton5Click() {
 
 // ---------------------------------------------------------------- close
 
-void TForm_DFA::AdvSmoothButton2Click() { close(); }
-
-void TForm_DFA::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (running_) {
     // The batch stops at its next trip boundary and keeps its result log;
     // the window closes once it has returned.
@@ -716,7 +704,7 @@ void TForm_DFA::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  // FormClose: the result log goes with the window.
+  // The result log goes with the window.
   resultLog_.clear();
   event->accept();
 }

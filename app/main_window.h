@@ -29,8 +29,6 @@
 #include "dtg/window_services.h"
 
 class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QTimer;
 class QUrl;
@@ -42,15 +40,15 @@ class GridPanel;
 namespace vorn::app {
 
 class LogView;
+class MainWindow;
 class SmoothButton;
 class SmoothPanel;
-class TForm_DFA;
 
 // The window services of a batch, called on the worker; each call is posted
 // to the window as a queued call, in order.
 class WindowBridge final : public WindowServices {
  public:
-  explicit WindowBridge(TForm_DFA& form) : form_(form) {}
+  explicit WindowBridge(MainWindow& window) : window_(window) {}
 
   void setStatus(StatusText text) override;
   void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
@@ -79,7 +77,7 @@ class WindowBridge final : public WindowServices {
   template <class F>
   void post(F&& call);
 
-  TForm_DFA& form_;
+  MainWindow& window_;
   std::atomic<bool> gridShown_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> nextProgressId_{1};
@@ -93,16 +91,16 @@ class WindowBridge final : public WindowServices {
   };
   std::mutex pendingMutex_;
   std::map<ProgressId, PendingPosition> pending_;
-  friend class TForm_DFA;
+  friend class MainWindow;
 };
 
-class TForm_DFA : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
  public:
   // batch: what the worker runs; defaults to the core's batch.
-  explicit TForm_DFA(std::unique_ptr<Dialogs> dialogs, BatchFunction batch = runCoreBatch,
-                     QWidget* parent = nullptr);
-  ~TForm_DFA() override;
+  explicit MainWindow(std::unique_ptr<Dialogs> dialogs, BatchFunction batch = runCoreBatch,
+                      QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // --- Operations of the window services (interface thread) ---
   // Every size change goes through here; the window shape follows.
@@ -114,15 +112,18 @@ class TForm_DFA : public QWidget {
   void startStatusTimer();
   void stopStatusTimer();
 
-  // --- Event handlers ---
-  void AdvSmoothButton1Click();  // "데이터 불러오기": button batch
-  void AdvSmoothButton2Click();  // "X"
-  void AdvSmoothButton3Click();  // "Grid Show"
-  void AdvSmoothButton4Click();  // "Log Window Show"
-  void AdvSmoothButton5Click();  // "Log Save"
-  void ASB_SDSClick();           // "Sec Data Save"
-  void Edit1KeyDown(int key);
-  void Timer1Timer();
+  // --- What the controls do ---
+  // "데이터 불러오기": asks for the input folder and where the KS files go,
+  // then converts the folder.
+  void convertChosenFolder();
+  void toggleGridPanel();  // "Grid Show"
+  void toggleLogPanel();   // "Log Window Show"
+  void saveLog();          // "Log Save": the log view's lines to a text file
+  void saveSamples();      // "Sec Data Save": the sample grid to a CSV file
+  // A key pressed in the access-code box: Enter with the access code in the
+  // box opens the diagnostic mode.
+  void openDiagnosticModeOnEnter(int key);
+  void resetStatusCaption();  // the status reset timer fired
 
   // Starts a drop batch for the dropped local paths, in the order of the
   // drop (the drop handler calls this once the drop itself has returned).
@@ -135,7 +136,7 @@ class TForm_DFA : public QWidget {
   QString statusCaptionHtml() const;
   int progressBarCount() const { return static_cast<int>(bars_.size()); }
   const ScreenLog& screenLog() const { return screenLog_; }
-  grids::GridPanel* gridPanel() const { return gridPanel_; }
+  grids::GridPanel* inspectionGrids() const { return inspectionGrids_; }
   WindowBridge& bridge() { return *bridge_; }
 
  signals:
@@ -186,22 +187,20 @@ class TForm_DFA : public QWidget {
   std::unique_ptr<WindowBridge> bridge_;
 
   // Components.
-  SmoothPanel* AdvSmoothPanel1 = nullptr;
-  SmoothPanel* AdvSmoothExpanderPanel1 = nullptr;
-  SmoothButton* AdvSmoothButton1 = nullptr;
-  SmoothButton* ASB_SDS = nullptr;
-  SmoothButton* AdvSmoothButton3 = nullptr;
-  SmoothButton* AdvSmoothButton4 = nullptr;
-  SmoothButton* AdvSmoothButton5 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QListWidget* ListBox1 = nullptr;
-  QPlainTextEdit* Memo2 = nullptr;
-  SmoothButton* AdvSmoothButton2 = nullptr;
-  SmoothPanel* AdvSmoothPanel_Grid = nullptr;
-  grids::GridPanel* gridPanel_ = nullptr;  // the four inspection grids
-  SmoothPanel* AdvSmoothExpanderPanel7 = nullptr;
-  LogView* Memo1 = nullptr;
-  QTimer* Timer1 = nullptr;
+  SmoothPanel* mainPanel_ = nullptr;  // fills the window: title strip, and the panels below it
+  SmoothPanel* topPanel_ = nullptr;   // the load button, the status caption, the diagnostic buttons
+  SmoothButton* loadButton_ = nullptr;
+  SmoothButton* saveSamplesButton_ = nullptr;
+  SmoothButton* gridToggleButton_ = nullptr;
+  SmoothButton* logToggleButton_ = nullptr;
+  SmoothButton* saveLogButton_ = nullptr;
+  QLineEdit* accessCodeBox_ = nullptr;
+  SmoothButton* closeButton_ = nullptr;
+  SmoothPanel* gridPanel_ = nullptr;             // holds the inspection grids
+  grids::GridPanel* inspectionGrids_ = nullptr;  // the four inspection grids
+  SmoothPanel* logPanel_ = nullptr;              // holds the log view
+  LogView* logView_ = nullptr;
+  QTimer* statusResetTimer_ = nullptr;  // sets the waiting text 5 s after a batch
 
   // Layout state.
   bool diagnosticOpen_ = false;
