@@ -20,6 +20,7 @@
 #include "dtg/header_text.h"
 #include "dtg/utf8_path.h"
 #include "grids/cell_text.h"
+#include "ks/ks_header.h"
 #include "ks/ks_record.h"
 #include "ks/trip_converter.h"
 #include "run/activity_log.h"
@@ -183,8 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::size_t skipLines = 0;
+  const std::string carTypeError =
+      std::string(" ").append(vorn::ks::resultLogText(vorn::ks::KsHeaderError::CarType));
+  const std::string registrationError =
+      std::string(" ").append(vorn::ks::resultLogText(vorn::ks::KsHeaderError::RegistrationNumber));
   for (const auto& line : resultLog.lines())
-    if (endsWith(line, " 시작시간 이상") || endsWith(line, " Car Type error") || endsWith(line, " Car Regist No error"))
+    if (endsWith(line, " 시작시간 이상") || endsWith(line, carTypeError) || endsWith(line, registrationError))
       ++skipLines;
   if (ksFiles + skipLines != trips.size())
     fail(std::to_string(trips.size()) + " trips but " + std::to_string(ksFiles) + " KS files and " +
