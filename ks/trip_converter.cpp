@@ -211,7 +211,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
         converted = ks::convertSamples(trip, currentYear, *ksText);
       }
       ksText->putHeader(header);
-      if (converted.timeBreak) logs_.result.append(fileName + " 시간이상");
+      if (converted.cut == ks::TripCut::TimeNotContinuous) logs_.result.append(fileName + " 시간이상");
       trip.converted = 1;
 
       const ks::ResultFolder folder = ks::classify(converted.figures);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dtg/dtg_scan.h"
+#include "ks/trip_cut.h"
 #include "support/temp_dir.h"
 
 namespace vorn::gen {
@@ -21,7 +22,7 @@ bool looksNormal(const tstTrip& trip) {
   for (const auto& s : trip.samples) {
     const auto t = parseRecordTime(s.Time(), 2025);
     if (!t) return false;
-    if (prev && (wholeSecondsBetween(*prev, *t) != 1 || !sameDate(*prev, *t))) break;
+    if (prev && ks::tripCutBefore(*prev, *t) != ks::TripCut::None) break;
     if (!prev && toCivil(*t).hour == 0 && toCivil(*t).minute == 0 && toCivil(*t).second == 0) return false;
     prev = t;
     ++records;
