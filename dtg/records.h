@@ -122,7 +122,7 @@ struct tst_DATA {
   std::array<std::uint8_t, kSampleSize> bytes{};
 
   le::Bytes raw() const { return bytes; }
-  RecordTime Time() const { return readRecordTime(bytes, smp::Time); }
+  RecordTime Time() const { return readRecordTime(le::field<smp::Time, kRecordTimeSize>(bytes)); }
   std::uint8_t Speed() const { return le::u8<smp::Speed>(bytes); }
   std::uint16_t RPM() const { return le::u16<smp::RPM>(bytes); }
   std::uint32_t Latitude() const { return le::u32<smp::Latitude>(bytes); }
@@ -150,7 +150,7 @@ struct tstTrip {
   bool hasTrailer() const { return le::u32<trl::Marker>(trailer) == kTrailerMarker; }
 
   // Header fields, at offsets fixed at compile time (hdr::...).
-  RecordTime startTime() const { return readRecordTime(header, hdr::Time); }
+  RecordTime startTime() const { return readRecordTime(le::field<hdr::Time, kRecordTimeSize>(header)); }
   std::span<const std::uint8_t> headerBytes(std::size_t offset, std::size_t size) const {
     return std::span<const std::uint8_t>(header).subspan(offset, size);
   }
@@ -179,7 +179,7 @@ struct tstTrip {
   std::int32_t ODO_Offeset() const { return headerI32<hdr::ODO_Offeset>(); }
 
   // Trailer fields.
-  RecordTime endTime() const { return readRecordTime(trailer, trl::Time); }
+  RecordTime endTime() const { return readRecordTime(le::field<trl::Time, kRecordTimeSize>(trailer)); }
   template <std::size_t Offset>
   std::uint8_t trailerU8() const { return le::u8<Offset>(trailer); }
   template <std::size_t Offset>
