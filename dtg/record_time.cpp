@@ -1,12 +1,13 @@
 #include "dtg/record_time.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace vorn {
 
-RecordTime readRecordTime(le::Bytes record, std::size_t offset) {
+RecordTime readRecordTime(std::span<const std::uint8_t, kRecordTimeSize> bytes) {
   RecordTime t;
-  for (std::size_t i = 0; i < kRecordTimeSize; ++i) t.bytes[i] = le::u8(record, offset + i);
+  std::copy(bytes.begin(), bytes.end(), t.bytes.begin());
   return t;
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "base/date_time.h"
@@ -25,7 +26,8 @@ struct RecordTime {
   friend bool operator==(const RecordTime&, const RecordTime&) = default;
 };
 
-RecordTime readRecordTime(le::Bytes record, std::size_t offset);
+// The time stamp in a record's bytes.
+RecordTime readRecordTime(std::span<const std::uint8_t, kRecordTimeSize> bytes);
 
 // "%02u-%02u-%02u %02u:%02u:%02u.%02u" over the seven bytes.
 std::string recordTimeText(const RecordTime& t);

@@ -122,17 +122,17 @@ struct tst_DATA {
   std::array<std::uint8_t, kSampleSize> bytes{};
 
   le::Bytes raw() const { return bytes; }
-  RecordTime Time() const { return readRecordTime(bytes, smp::Time); }
-  std::uint8_t Speed() const { return bytes[smp::Speed]; }
-  std::uint16_t RPM() const { return le::u16(bytes, smp::RPM); }
-  std::uint32_t Latitude() const { return le::u32(bytes, smp::Latitude); }
-  std::uint32_t Longitude() const { return le::u32(bytes, smp::Longitude); }
-  std::uint16_t Azimuth() const { return le::u16(bytes, smp::Azimuth); }
-  std::int16_t G_X() const { return le::i16(bytes, smp::G_X); }
-  std::int16_t G_Y() const { return le::i16(bytes, smp::G_Y); }
-  std::uint16_t Signal() const { return le::u16(bytes, smp::Signal); }
-  std::uint16_t Status() const { return le::u16(bytes, smp::Status); }
-  float Fuel_Consump() const { return le::f32(bytes, smp::Fuel_Consump); }
+  RecordTime Time() const { return readRecordTime(le::field<smp::Time, kRecordTimeSize>(bytes)); }
+  std::uint8_t Speed() const { return le::u8<smp::Speed>(bytes); }
+  std::uint16_t RPM() const { return le::u16<smp::RPM>(bytes); }
+  std::uint32_t Latitude() const { return le::u32<smp::Latitude>(bytes); }
+  std::uint32_t Longitude() const { return le::u32<smp::Longitude>(bytes); }
+  std::uint16_t Azimuth() const { return le::u16<smp::Azimuth>(bytes); }
+  std::int16_t G_X() const { return le::i16<smp::G_X>(bytes); }
+  std::int16_t G_Y() const { return le::i16<smp::G_Y>(bytes); }
+  std::uint16_t Signal() const { return le::u16<smp::Signal>(bytes); }
+  std::uint16_t Status() const { return le::u16<smp::Status>(bytes); }
+  float Fuel_Consump() const { return le::f32<smp::Fuel_Consump>(bytes); }
 };
 static_assert(sizeof(tst_DATA) == kSampleSize, "samples must pack contiguously");
 
@@ -147,35 +147,47 @@ struct tstTrip {
   std::uint8_t converted = 0;
   std::int32_t daySequence = 1;
 
-  bool hasTrailer() const { return le::u32(trailer, trl::Marker) == kTrailerMarker; }
+  bool hasTrailer() const { return le::u32<trl::Marker>(trailer) == kTrailerMarker; }
 
-  // Header fields.
-  RecordTime startTime() const { return readRecordTime(header, hdr::Time); }
+  // Header fields, at offsets fixed at compile time (hdr::...).
+  RecordTime startTime() const { return readRecordTime(le::field<hdr::Time, kRecordTimeSize>(header)); }
   std::span<const std::uint8_t> headerBytes(std::size_t offset, std::size_t size) const {
     return std::span<const std::uint8_t>(header).subspan(offset, size);
   }
   std::span<std::uint8_t> headerBytes(std::size_t offset, std::size_t size) {
     return std::span<std::uint8_t>(header).subspan(offset, size);
   }
-  std::uint8_t headerU8(std::size_t offset) const { return header[offset]; }
-  std::uint16_t headerU16(std::size_t offset) const { return le::u16(header, offset); }
-  std::uint32_t headerU32(std::size_t offset) const { return le::u32(header, offset); }
-  std::int32_t headerI32(std::size_t offset) const { return le::i32(header, offset); }
-  float headerF32(std::size_t offset) const { return le::f32(header, offset); }
-  double headerF64(std::size_t offset) const { return le::f64(header, offset); }
+  template <std::size_t Offset, std::size_t Size>
+  std::span<const std::uint8_t, Size> headerBytes() const { return le::field<Offset, Size>(header); }
+  template <std::size_t Offset>
+  std::uint8_t headerU8() const { return le::u8<Offset>(header); }
+  template <std::size_t Offset>
+  std::uint16_t headerU16() const { return le::u16<Offset>(header); }
+  template <std::size_t Offset>
+  std::uint32_t headerU32() const { return le::u32<Offset>(header); }
+  template <std::size_t Offset>
+  std::int32_t headerI32() const { return le::i32<Offset>(header); }
+  template <std::size_t Offset>
+  float headerF32() const { return le::f32<Offset>(header); }
+  template <std::size_t Offset>
+  double headerF64() const { return le::f64<Offset>(header); }
 
-  std::uint16_t K_Factor() const { return headerU16(hdr::K_Factor); }
-  std::uint16_t Dist_Percent() const { return headerU16(hdr::Dist_Percent); }
-  std::uint32_t ODO_Pulse_Cnt() const { return headerU32(hdr::ODO_Pulse_Cnt); }
-  std::uint32_t DTrip_Pulse_Cnt() const { return headerU32(hdr::DTrip_Pulse_Cnt); }
-  std::int32_t ODO_Offeset() const { return headerI32(hdr::ODO_Offeset); }
+  std::uint16_t K_Factor() const { return headerU16<hdr::K_Factor>(); }
+  std::uint16_t Dist_Percent() const { return headerU16<hdr::Dist_Percent>(); }
+  std::uint32_t ODO_Pulse_Cnt() const { return headerU32<hdr::ODO_Pulse_Cnt>(); }
+  std::uint32_t DTrip_Pulse_Cnt() const { return headerU32<hdr::DTrip_Pulse_Cnt>(); }
+  std::int32_t ODO_Offeset() const { return headerI32<hdr::ODO_Offeset>(); }
 
   // Trailer fields.
-  RecordTime endTime() const { return readRecordTime(trailer, trl::Time); }
-  std::uint8_t trailerU8(std::size_t offset) const { return trailer[offset]; }
-  std::uint32_t trailerU32(std::size_t offset) const { return le::u32(trailer, offset); }
-  float trailerF32(std::size_t offset) const { return le::f32(trailer, offset); }
-  double trailerF64(std::size_t offset) const { return le::f64(trailer, offset); }
+  RecordTime endTime() const { return readRecordTime(le::field<trl::Time, kRecordTimeSize>(trailer)); }
+  template <std::size_t Offset>
+  std::uint8_t trailerU8() const { return le::u8<Offset>(trailer); }
+  template <std::size_t Offset>
+  std::uint32_t trailerU32() const { return le::u32<Offset>(trailer); }
+  template <std::size_t Offset>
+  float trailerF32() const { return le::f32<Offset>(trailer); }
+  template <std::size_t Offset>
+  double trailerF64() const { return le::f64<Offset>(trailer); }
 };
 
 // The trips of one DTG file, in file order.

@@ -2,10 +2,12 @@
 
 #include <charconv>
 #include <cstdio>
+#include <utility>
 
 #include "dtg/header_text.h"
+#include "ks/firmware_version.h"
 #include "ks/ks_header.h"
-#include "grids/odo_divisor.h"
+#include "ks/odo_divisor.h"
 #include "grids/platform_float_text.h"
 
 namespace vorn::grids {
@@ -47,28 +49,31 @@ std::string fixedThreeDecimals(double value) {
 }
 
 // Header fields shown as "%i", in column order from Set_Direction on.
-constexpr std::array<std::size_t, 9> kSettingOffsets = {hdr::Set_Direction, hdr::Can_Enable, hdr::Can_Type,
-                                                        hdr::Car_Idx,       hdr::Car_SetFactor, hdr::Brake_Type,
-                                                        hdr::DAC_Speed,     hdr::DAC_RPM,  hdr::DTG_Type};
-static_assert(hdrcol::DTG_Type - hdrcol::Set_Direction + 1 == kSettingOffsets.size());
+using HeaderByteReader = std::uint8_t (*)(const tstTrip&);
+template <std::size_t Offset>
+std::uint8_t headerByte(const tstTrip& trip) { return trip.headerU8<Offset>(); }
+constexpr std::array<HeaderByteReader, 9> kSettingReaders = {
+    headerByte<hdr::Set_Direction>, headerByte<hdr::Can_Enable>,    headerByte<hdr::Can_Type>,
+    headerByte<hdr::Car_Idx>,       headerByte<hdr::Car_SetFactor>, headerByte<hdr::Brake_Type>,
+    headerByte<hdr::DAC_Speed>,     headerByte<hdr::DAC_RPM>,       headerByte<hdr::DTG_Type>};
+static_assert(hdrcol::DTG_Type - hdrcol::Set_Direction + 1 == kSettingReaders.size());
 
 // Trailer counters shown as "%u", in column order from ODO_Pulse_Cnt on:
 // consecutive uint32 fields.
 static_assert(trl::IdleStop_Cnt - trl::ODO_Pulse_Cnt == 4 * (trlcol::IdleStop_Cnt - trlcol::ODO_Pulse_Cnt));
+using TrailerCounterReader = std::uint32_t (*)(const tstTrip&);
+template <std::size_t... Index>
+constexpr auto trailerCounterReaders(std::index_sequence<Index...>) {
+  return std::array<TrailerCounterReader, sizeof...(Index)>{
+      [](const tstTrip& trip) { return trip.trailerU32<trl::ODO_Pulse_Cnt + 4 * Index>(); }...};
+}
+constexpr auto kTrailerCounterReaders =
+    trailerCounterReaders(std::make_index_sequence<trlcol::IdleStop_Cnt - trlcol::ODO_Pulse_Cnt + 1>());
 
 }  // namespace
 
 std::string tripEndText(const tstTrip& trip) {
   return trip.hasTrailer() ? recordTimeText(trip.endTime()) : std::string(kNoEndData);
-}
-
-std::string firmwareVersionText(std::span<const std::uint8_t> d) {
-  for (const std::uint8_t digit : d)
-    if (digit > 9) return std::string(kUnknownFirmwareVersion);
-  if (d.size() != hdr::FW_Ver_Size) return std::string(kUnknownFirmwareVersion);
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "V%i.%i.%i.%i B%i.%i", d[0], d[1], d[2], d[3], d[4], d[5]);
-  return buf;
 }
 
 std::string headerCellText(const tstTrip& trip, int column, char decimalSeparator) {
@@ -77,9 +82,8 @@ std::string headerCellText(const tstTrip& trip, int column, char decimalSeparato
     case Time: return recordTimeText(trip.startTime());
     case Drv_Name: return headerTextUtf8(trip, hdrtext::Drv_Name);
     case Drv_Code: return headerTextUtf8(trip, hdrtext::Drv_Code);
-    case Car_Reg_No0: return ks::vehicleTypeCodeUtf8(trip.headerU8(hdr::Car_Reg_No));
-    case Car_Reg_No1:
-      return ks::registrationTextUtf8(trip.headerBytes(hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size).first<hdr::Car_Reg_Code_Size>());
+    case Car_Reg_No0: return ks::vehicleTypeCodeUtf8(trip.headerU8<hdr::Car_Reg_No>());
+    case Car_Reg_No1: return ks::registrationTextUtf8(trip.headerBytes<hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size>());
     case Car_VIN: return headerTextUtf8(trip, hdrtext::Car_VIN);
     case Company_Name: return headerTextUtf8(trip, hdrtext::Company_Name);
     case Company_Reg_No: return headerTextUtf8(trip, hdrtext::Company_Reg_No);
@@ -87,25 +91,27 @@ std::string headerCellText(const tstTrip& trip, int column, char decimalSeparato
     case Serial_No: return headerTextUtf8(trip, hdrtext::Serial_No);
     case Model_No: return headerTextUtf8(trip, hdrtext::Model_No);
     case K_Factor: return std::to_string(trip.K_Factor());
-    case RPM_Factor: return std::to_string(trip.headerU16(hdr::RPM_Factor));
-    case FW_Type: return std::to_string(static_cast<int>(trip.headerU8(hdr::FW_Type)));
-    case FW_Ver: return firmwareVersionText(trip.headerBytes(hdr::FW_Ver, hdr::FW_Ver_Size));
-    case FW_Date: return std::to_string(trip.headerU32(hdr::FW_Date));
-    case Day_Change: return std::to_string(static_cast<int>(trip.headerU8(hdr::Day_Change)));
+    case RPM_Factor: return std::to_string(trip.headerU16<hdr::RPM_Factor>());
+    case FW_Type: return std::to_string(static_cast<int>(trip.headerU8<hdr::FW_Type>()));
+    case FW_Ver:
+      return ks::firmwareVersionText(trip.headerBytes<hdr::FW_Ver, hdr::FW_Ver_Size>())
+          .value_or(std::string(kUnknownFirmwareVersion));
+    case FW_Date: return std::to_string(trip.headerU32<hdr::FW_Date>());
+    case Day_Change: return std::to_string(static_cast<int>(trip.headerU8<hdr::Day_Change>()));
     case ODO_Pulse_Cnt: return std::to_string(trip.ODO_Pulse_Cnt());
     case DTrip_Pulse_Cnt: return std::to_string(trip.DTrip_Pulse_Cnt());
-    case Drv_Time: return std::to_string(trip.headerU32(hdr::Drv_Time));
+    case Drv_Time: return std::to_string(trip.headerU32<hdr::Drv_Time>());
     case ODO_Offeset: return std::to_string(trip.ODO_Offeset());
-    case Fuel_Consump: return platformFloatText(trip.headerF32(hdr::Fuel_Consump), decimalSeparator);
-    case DFuel_Consump: return platformFloatText(trip.headerF32(hdr::DFuel_Consump), decimalSeparator);
-    case TFuel_Consump: return platformFloatText(trip.headerF64(hdr::TFuel_Consump), decimalSeparator);
+    case Fuel_Consump: return platformFloatText(trip.headerF32<hdr::Fuel_Consump>(), decimalSeparator);
+    case DFuel_Consump: return platformFloatText(trip.headerF32<hdr::DFuel_Consump>(), decimalSeparator);
+    case TFuel_Consump: return platformFloatText(trip.headerF64<hdr::TFuel_Consump>(), decimalSeparator);
     case Dist_Percent: {
       const std::uint16_t v = trip.Dist_Percent();
       return std::to_string(v == 0 ? kDistPercentShownForZero : v);
     }
     default:
       if (column >= Set_Direction && column <= DTG_Type)
-        return std::to_string(static_cast<int>(trip.headerU8(kSettingOffsets[column - Set_Direction])));
+        return std::to_string(static_cast<int>(kSettingReaders[column - Set_Direction](trip)));
       return {};
   }
 }
@@ -115,16 +121,16 @@ std::string trailerCellText(const tstTrip& trip, int column, char decimalSeparat
   switch (column) {
     case Time: return recordTimeText(trip.endTime());
     case ODO: {
-      const auto odo = tripEndOdometer(trip);
+      const auto odo = ks::tripEndOdometer(trip);
       return odo ? std::to_string(*odo) : std::string();
     }
-    case Fuel_Consump: return platformFloatText(trip.trailerF32(trl::Fuel_Consump), decimalSeparator);
-    case DFuel_Consump: return platformFloatText(trip.trailerF32(trl::DFuel_Consump), decimalSeparator);
-    case TFuel_Consump: return platformFloatText(trip.trailerF64(trl::TFuel_Consump), decimalSeparator);
-    case Evt_Count: return std::to_string(static_cast<int>(trip.trailerU8(trl::Evt_Count)));
+    case Fuel_Consump: return platformFloatText(trip.trailerF32<trl::Fuel_Consump>(), decimalSeparator);
+    case DFuel_Consump: return platformFloatText(trip.trailerF32<trl::DFuel_Consump>(), decimalSeparator);
+    case TFuel_Consump: return platformFloatText(trip.trailerF64<trl::TFuel_Consump>(), decimalSeparator);
+    case Evt_Count: return std::to_string(static_cast<int>(trip.trailerU8<trl::Evt_Count>()));
     default:
       if (column >= ODO_Pulse_Cnt && column <= IdleStop_Cnt)
-        return std::to_string(trip.trailerU32(trl::ODO_Pulse_Cnt + 4 * static_cast<std::size_t>(column - ODO_Pulse_Cnt)));
+        return std::to_string(kTrailerCounterReaders[column - ODO_Pulse_Cnt](trip));
       return {};
   }
 }

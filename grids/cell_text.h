@@ -34,9 +34,8 @@ enum Column {
 extern const std::array<std::string_view, hdrcol::Count> kHeaderGridHeaders;
 std::string headerCellText(const tstTrip& trip, int column, char decimalSeparator = '.');
 
+// The FW_Ver cell when its bytes hold no version.
 inline constexpr std::string_view kUnknownFirmwareVersion = "알수없는 버전";
-// "V1.2.0.3 B1.5" from the six FW_Ver digits, or "알수없는 버전" when one is above 9.
-std::string firmwareVersionText(std::span<const std::uint8_t> fwVer);
 
 // Trailer grid (one row: every field of the trailer and the computed ODO).
 namespace trlcol {

@@ -14,7 +14,6 @@ namespace {
 struct HeaderTexts {
   std::array<std::string, 18> regions;
   std::array<std::string, 47> usages;
-  std::string unknownCarType, badRegion, badNumber1, badNumber2, badUsage;
 
   HeaderTexts() {
     static constexpr const char* kRegions[18] = {"####", "서울", "부산", "대구", "인천", "광주",
@@ -28,11 +27,6 @@ struct HeaderTexts {
         "준영", "국기", "협정", "대표", "육", "공", "해"};
     for (std::size_t i = 0; i < regions.size(); ++i) regions[i] = cp949::fromUtf8(kRegions[i]);
     for (std::size_t i = 0; i < usages.size(); ++i) usages[i] = cp949::fromUtf8(kUsages[i]);
-    unknownCarType = cp949::fromUtf8("알수없는 차량유형");
-    badRegion = cp949::fromUtf8("지역코드 이상");
-    badNumber1 = cp949::fromUtf8("차량넘버 1 이상");
-    badNumber2 = cp949::fromUtf8("차량넘버 2 이상");
-    badUsage = cp949::fromUtf8("식별코드 이상");
   }
 };
 
@@ -61,45 +55,68 @@ bool repairAndCopy(tstTrip& trip, std::size_t offset, std::size_t size, std::uin
 
 }  // namespace
 
-std::string vehicleTypeCode(std::uint8_t index) {
-  if (index >= kCarTypeCodes.size()) return texts().unknownCarType;
-  return std::string(kCarTypeCodes[index]);
+std::optional<std::string_view> vehicleTypeCode(std::uint8_t index) {
+  if (index >= kCarTypeCodes.size()) return std::nullopt;
+  return kCarTypeCodes[index];
 }
 
-std::string vehicleTypeCodeUtf8(std::uint8_t index) { return cp949::toUtf8(vehicleTypeCode(index)); }
+std::string vehicleTypeCodeUtf8(std::uint8_t index) {
+  return std::string(vehicleTypeCode(index).value_or("알수없는 차량유형"));
+}
 
-std::string registrationText(std::span<const std::uint8_t, hdr::Car_Reg_Code_Size> c) {
+std::string_view plateErrorText(PlateError error) {
+  switch (error) {
+    case PlateError::Region: return "지역코드 이상";
+    case PlateError::Number1: return "차량넘버 1 이상";
+    case PlateError::Usage: return "식별코드 이상";
+    case PlateError::Number2: return "차량넘버 2 이상";
+  }
+  return {};
+}
+
+Result<std::string, PlateError> registrationText(std::span<const std::uint8_t, hdr::Car_Reg_Code_Size> c) {
   const HeaderTexts& t = texts();
   std::string out;
   out.reserve(16);
-  if (c[0] > 17) return t.badRegion;
+  if (c[0] > 17) return failure(PlateError::Region);
   out += t.regions[c[0]];
-  if (c[1] > 9) return t.badNumber1;
+  if (c[1] > 9) return failure(PlateError::Number1);
   out += static_cast<char>('0' + c[1]);
-  if (c[2] > 9) return t.badNumber2;
+  if (c[2] > 9) return failure(PlateError::Number2);
   out += static_cast<char>('0' + c[2]);
-  if (c[3] > 46) return t.badUsage;
+  if (c[3] > 46) return failure(PlateError::Usage);
   out += t.usages[c[3]];
   for (std::size_t i = 4; i < 8; ++i) {
-    if (c[i] > 9) return t.badNumber2;
+    if (c[i] > 9) return failure(PlateError::Number2);
     out += static_cast<char>('0' + c[i]);
   }
   return out;
 }
 
 std::string registrationTextUtf8(std::span<const std::uint8_t, hdr::Car_Reg_Code_Size> code) {
-  return cp949::toUtf8(registrationText(code));
+  const auto plate = registrationText(code);
+  return plate ? cp949::toUtf8(*plate) : std::string(plateErrorText(plate.error()));
 }
 
-std::string_view deriveKsHeader(tstTrip& trip, HeaderBuffer& header, ResultLog& resultLog) {
-  const std::string carType = vehicleTypeCode(trip.header[hdr::Car_Reg_No]);
-  if (carType.size() != 2) return kCarTypeError;
-  std::memcpy(header.data() + khdr::CarType, carType.data(), 2);
+std::string_view resultLogText(KsHeaderError error) {
+  switch (error) {
+    case KsHeaderError::CarType: return "Car Type error";
+    case KsHeaderError::RegistrationNumber: return "Car Regist No error";
+  }
+  return {};
+}
 
-  const std::string plate = registrationText(
-      std::span<const std::uint8_t, hdr::Car_Reg_Code_Size>(trip.header.data() + hdr::Car_Reg_Code,
-                                                            hdr::Car_Reg_Code_Size));
-  if (plate.size() != khdr::RegistrationSize) return kCarRegistNoError;
+Result<void, KsHeaderError> deriveKsHeader(tstTrip& trip, HeaderBuffer& header, ResultLog& resultLog) {
+  const std::optional<std::string_view> carType = vehicleTypeCode(trip.headerU8<hdr::Car_Reg_No>());
+  if (!carType) return failure(KsHeaderError::CarType);
+  static_assert(khdr::Registration - khdr::CarType == 2);
+  std::memcpy(header.data() + khdr::CarType, carType->data(), carType->size());
+
+  const auto registration = registrationText(trip.headerBytes<hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size>());
+  // A usage letter of two syllables makes a plate too wide for its field.
+  if (!registration || registration->size() != khdr::RegistrationSize)
+    return failure(KsHeaderError::RegistrationNumber);
+  const std::string& plate = *registration;
   std::memcpy(header.data() + khdr::Registration, plate.data(), plate.size());
 
   // Log lines are UTF-8 in memory; the plate is decoded once for all three.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace vorn::ks {
 namespace {
@@ -38,6 +39,26 @@ inline void put9(char* p, std::uint32_t v) {  // v < 10^9
 
 // v modulo m, without the division in the usual case of v already below m.
 inline std::uint32_t below(std::uint32_t v, std::uint32_t m) { return v < m ? v : v % m; }
+
+constexpr std::uint32_t powerOfTen(std::size_t n) { return n == 0 ? 1u : 10u * powerOfTen(n - 1); }
+
+// The digits of `v` (below 10^width) in the record field `F`.
+template <const RecordField& F>
+inline void putField(char* record, std::uint32_t v) {
+  char* p = record + F.offset;
+  if constexpr (F.width == 1) *p = static_cast<char>('0' + v);
+  else if constexpr (F.width == 2) put2(p, v);
+  else if constexpr (F.width == 3) put3(p, v);
+  else if constexpr (F.width == 4) put4(p, v);
+  else if constexpr (F.width == 7) put7(p, v);
+  else static_assert(F.width == 1, "no digit writer for this width");
+}
+
+// A number reduced to the digits its field holds.
+template <const RecordField& F>
+inline void putFieldModulo(char* record, std::uint32_t v) {
+  putField<F>(record, below(v, powerOfTen(F.width)));
+}
 
 }  // namespace
 
@@ -80,22 +101,26 @@ void formatAcceleration(std::int16_t raw, char* out) {
   const char* digits = &kFourDigits[4 * static_cast<std::uint32_t>(tenths)];
   out[0] = negative ? '-' : '+';
   std::memcpy(out + 1, digits, 3);
-  out[4] = '.';
-  out[5] = digits[3];
+  out[krec::AccelerationPoint] = '.';
+  out[krec::AccelerationPoint + 1] = digits[3];
 }
 
 void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
   // The whole km change about once a minute: their text is kept.
+  static_assert(krec::TotalKm.offset == krec::DailyKm.end() &&
+                krec::TotalKm.end() == std::tuple_size_v<decltype(distanceText_)>);
   const std::int64_t daily = truncatedKm(dailyKm);
   const std::int64_t total = truncatedKm(totalKm);
   if (daily != shownDailyKm_ || total != shownTotalKm_ || !distancesShown_) {
-    put4(distanceText_.data(), static_cast<std::uint32_t>(fieldModulo(daily, 10000)));
-    put7(distanceText_.data() + 4, static_cast<std::uint32_t>(fieldModulo(total, 10000000)));
+    putField<krec::DailyKm>(distanceText_.data(),
+                            static_cast<std::uint32_t>(fieldModulo(daily, powerOfTen(krec::DailyKm.width))));
+    putField<krec::TotalKm>(distanceText_.data(),
+                            static_cast<std::uint32_t>(fieldModulo(total, powerOfTen(krec::TotalKm.width))));
     shownDailyKm_ = daily;
     shownTotalKm_ = total;
     distancesShown_ = true;
   }
-  std::memcpy(p, distanceText_.data(), 11);
+  std::memcpy(p + krec::DailyKm.offset, distanceText_.data(), distanceText_.size());
 
   // The date part changes once a day: it is printed again only then.
   if (time.centis < dayStart_ || time.centis >= dayStart_ + kCentisPerDay) {
@@ -106,28 +131,32 @@ void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double d
     put4(dateText_.data() + 2, static_cast<std::uint32_t>(m * 100 + d));
     dayStart_ = day * kCentisPerDay;
   }
-  std::memcpy(p + 11, dateText_.data(), 6);
+  static_assert(krec::TimeMinute - krec::TimeDate == std::tuple_size_v<decltype(dateText_)> &&
+                krec::TimeSecond - krec::TimeMinute == std::tuple_size_v<decltype(minuteText_)>);
+  char* const timeField = p + krec::Time.offset;
+  std::memcpy(timeField + krec::TimeDate, dateText_.data(), dateText_.size());
   const auto secondOfDay = static_cast<std::uint32_t>((time.centis - dayStart_) / kCentisPerSecond);
   const std::uint32_t minuteOfDay = secondOfDay / 60;
   if (minuteOfDay != shownMinute_) {
     put4(minuteText_.data(), minuteOfDay / 60 * 100 + minuteOfDay % 60);
     shownMinute_ = minuteOfDay;
   }
-  std::memcpy(p + 17, minuteText_.data(), 4);
-  put2(p + 21, secondOfDay - minuteOfDay * 60);
-  p[23] = '0';
-  p[24] = '0';
+  std::memcpy(timeField + krec::TimeMinute, minuteText_.data(), minuteText_.size());
+  put2(timeField + krec::TimeSecond, secondOfDay - minuteOfDay * 60);
+  timeField[krec::TimeHundredths] = '0';
+  timeField[krec::TimeHundredths + 1] = '0';
 
-  const le::Bytes b = s.bytes;
-  put3(p + 25, b[smp::Speed]);
-  put4(p + 28, below(le::u16(b, smp::RPM), 10000u));
-  p[32] = static_cast<char>('0' + (b[smp::Signal] & 1u));
-  longitude_.put(p + 33, below(le::u32(b, smp::Longitude), 1000000000u));
-  latitude_.put(p + 42, below(le::u32(b, smp::Latitude), 1000000000u));
-  put3(p + 51, below(le::u16(b, smp::Azimuth), 1000u));
-  formatAcceleration(le::i16(b, smp::G_X), p + 54);
-  formatAcceleration(le::i16(b, smp::G_Y), p + 60);
-  std::memcpy(p + 66, statusCode(le::u16(b, smp::Status)).data(), 2);
+  const auto& b = s.bytes;
+  putField<krec::Speed>(p, le::u8<smp::Speed>(b));
+  putFieldModulo<krec::RPM>(p, le::u16<smp::RPM>(b));
+  putField<krec::Brake>(p, le::u8<smp::Signal>(b) & 1u);
+  static_assert(krec::Longitude.width == 9 && krec::Latitude.width == 9, "coordinates are written nine digits wide");
+  longitude_.put(p + krec::Longitude.offset, below(le::u32<smp::Longitude>(b), powerOfTen(krec::Longitude.width)));
+  latitude_.put(p + krec::Latitude.offset, below(le::u32<smp::Latitude>(b), powerOfTen(krec::Latitude.width)));
+  putFieldModulo<krec::Azimuth>(p, le::u16<smp::Azimuth>(b));
+  formatAcceleration(le::i16<smp::G_X>(b), p + krec::AccelerationX.offset);
+  formatAcceleration(le::i16<smp::G_Y>(b), p + krec::AccelerationY.offset);
+  std::memcpy(p + krec::Status.offset, statusCode(le::u16<smp::Status>(b)).data(), krec::Status.width);
 }
 
 std::string formatRecord(const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {

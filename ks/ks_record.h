@@ -15,11 +15,11 @@
 
 #include "base/date_time.h"
 #include "dtg/records.h"
+#include "ks/ks_record_layout.h"
 
 namespace vorn::ks {
 
 inline constexpr std::size_t kHeaderSize = 79;
-inline constexpr std::size_t kRecordSize = 68;
 
 // KS header offsets and widths.
 namespace khdr {
@@ -49,7 +49,7 @@ std::string_view statusCode(std::uint16_t status);
 // value raw x 0.1 x 1.08 printed with one decimal, sign always shown, three
 // integer digits. Values whose text would be wider (|value| >= 999.95) are
 // held at "+999.9" or "-999.9" so that the record keeps its width.
-inline constexpr std::size_t kAccelerationWidth = 6;
+inline constexpr std::size_t kAccelerationWidth = krec::AccelerationX.width;
 void formatAcceleration(std::int16_t raw, char* out);
 
 // A running distance in km truncated toward zero to a 64-bit integer (values

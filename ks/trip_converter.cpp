@@ -169,7 +169,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
 
     // Start time and the trip's number within its day.
     const std::optional<DateTime> start = parseRecordTime(trip.startTime(), currentYear);
-    std::string_view headerError;
+    bool headerDerived = false;
     if (!start) {
       logs_.result.append(recordTimeText(trip.startTime()) + " 시작시간 이상");
       ++totals_.skippedStartTime;
@@ -178,14 +178,18 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
       dayCounter = sameDate(currentStart, previousStart) ? dayCounter + 1 : 1;
       trip.daySequence = dayCounter;
 
-      headerError = ks::deriveKsHeader(trip, header, logs_.result);
-      if (!headerError.empty()) {
-        logs_.result.append(recordTimeText(trip.startTime()) + " " + std::string(headerError));
-        ++(headerError == ks::kCarTypeError ? totals_.skippedCarType : totals_.skippedRegistration);
+      const auto derived = ks::deriveKsHeader(trip, header, logs_.result);
+      headerDerived = derived.ok();
+      if (!derived) {
+        logs_.result.append(recordTimeText(trip.startTime()) + " " + std::string(ks::resultLogText(derived.error())));
+        switch (derived.error()) {
+          case ks::KsHeaderError::CarType: ++totals_.skippedCarType; break;
+          case ks::KsHeaderError::RegistrationNumber: ++totals_.skippedRegistration; break;
+        }
       }
     }
 
-    if (start && headerError.empty()) {
+    if (headerDerived) {
       auto number = static_cast<std::uint32_t>(dayCounter);
       const ks::KsFileStem stem = ks::ksFileStem(currentStart, header);
       WrittenNumbers* written = nullptr;
@@ -210,7 +214,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
         converted = ks::convertSamples(trip, currentYear, *ksText);
       }
       ksText->putHeader(header);
-      if (converted.timeBreak) logs_.result.append(fileName + " 시간이상");
+      if (converted.cut == ks::TripCut::TimeNotContinuous) logs_.result.append(fileName + " 시간이상");
       trip.converted = 1;
 
       const ks::ResultFolder folder = ks::classify(converted.figures);

@@ -41,13 +41,6 @@ constexpr std::array<double, 256> makeIncrements() {
 }
 constexpr std::array<double, 256> kKmPerSecondAt = makeIncrements();
 
-// The day of a date-time; the same as dayNumber, here where the loop can
-// inline it.
-inline std::int64_t dayOf(DateTime t) {
-  const std::int64_t q = t.centis / kCentisPerDay;
-  return q * kCentisPerDay > t.centis ? q - 1 : q;
-}
-
 }  // namespace
 
 TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText) {
@@ -64,22 +57,16 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
   bool anyRecord = false;
   DateTime previous{};
   for (const tst_DATA& sample : trip.samples) {
-    const std::optional<DateTime> current = times.parse(std::span<const std::uint8_t, kRecordTimeSize>(sample.bytes.data() + smp::Time, kRecordTimeSize));
+    const std::optional<DateTime> current = times.parse(le::field<smp::Time, kRecordTimeSize>(sample.bytes));
     if (!current) continue;  // skipped; the next parsed sample is compared with the last parsed one
     if (++parsedSamples == 1) {
       // The first sample follows a made-up second before it and is not
       // tested for a change of date, so a trip starting at 00:00:00 keeps
       // its records.
       previous = DateTime{current->centis - kCentisPerSecond};
-    } else {
-      // Exactly one whole second apart, either way (|difference| in [1 s, 2 s)).
-      const std::int64_t diff = current->centis - previous.centis;
-      const std::int64_t distance = diff < 0 ? -diff : diff;
-      if (distance < kCentisPerSecond || distance >= 2 * kCentisPerSecond) {
-        out.timeBreak = true;
-        break;
-      }
-      if (dayOf(previous) != dayOf(*current)) break;
+    } else if (const TripCut cut = tripCutBefore(previous, *current); cut != TripCut::None) {
+      out.cut = cut;
+      break;
     }
 
     f.speedSum += sample.Speed();

@@ -9,6 +9,7 @@
 #include "dtg/records.h"
 #include "ks/classification.h"
 #include "ks/ks_record.h"
+#include "ks/trip_cut.h"
 
 namespace vorn::ks {
 
@@ -53,13 +54,13 @@ class KsText {
 
 struct TripRecords {
   TripFigures figures;
-  bool timeBreak = false;  // the seconds stopped following each other
+  TripCut cut = TripCut::None;  // why the records ended before the trip's last sample, if they did
 };
 
 // Appends the trip's records to `text`, started for at least as many records
-// as the trip has samples. The records end at the first sample that is not
-// exactly one second after the one before (a time break) or falls on
-// another date; samples whose time does not parse are passed over.
+// as the trip has samples. The records end at the first sample that breaks
+// a rule of tripCutBefore; samples whose time does not parse are passed
+// over.
 TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& text);
 
 // A trip's records formatted before its conversion; the header's room is

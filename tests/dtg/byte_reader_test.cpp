@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace vorn {
 namespace {
@@ -37,6 +38,40 @@ TEST(ByteReader, WritersAndReadersRoundTripAtOddOffsets) {
   EXPECT_EQ(b[2], 0xBE);
   EXPECT_EQ(b[0], 0);
   EXPECT_EQ(b[21], 0);
+}
+
+// Whether a field of `Size` bytes at `Offset` can be read from a `Record`.
+template <typename Record, std::size_t Offset, std::size_t Size>
+constexpr bool canRead = requires(const Record& r) {
+  requires Size != 1 || requires { le::u8<Offset>(r); };
+  requires Size != 2 || requires { le::u16<Offset>(r); };
+  requires Size != 4 || requires { le::u32<Offset>(r); };
+  requires Size != 8 || requires { le::f64<Offset>(r); };
+  requires Size != 3 || requires { le::field<Offset, Size>(r); };
+};
+
+// The forms with the offset fixed at compile time read the same bytes, and
+// a field reaching past its record's end is no call at all.
+TEST(ByteReader, FixedOffsetsReadTheSameAndStayInsideTheRecord) {
+  const std::array<std::uint8_t, 12> b = {0xAA, 0x34, 0x12, 0x78, 0x56, 0xFE, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0xBB};
+  EXPECT_EQ(le::u8<11>(b), 0xBB);
+  EXPECT_EQ(le::u16<1>(b), 0x1234);
+  EXPECT_EQ(le::u32<1>(b), 0x56781234u);
+  EXPECT_EQ(le::i16<5>(b), -2);
+  EXPECT_EQ(le::i32<5>(b), 0x0000FFFE);
+  EXPECT_EQ(le::f32<7>(b), 1.0f);
+  EXPECT_EQ(le::u64<1>(b), 0x0000FFFE56781234ull);
+  EXPECT_EQ(le::u16<10>(std::span<const std::uint8_t, 12>(b)), 0xBB3F);
+  EXPECT_EQ((le::field<9, 3>(b)[2]), 0xBB);
+
+  using Record = std::array<std::uint8_t, 12>;
+  static_assert(canRead<Record, 10, 2> && !canRead<Record, 11, 2>);
+  static_assert(canRead<Record, 11, 1> && !canRead<Record, 12, 1>);
+  static_assert(canRead<Record, 8, 4> && !canRead<Record, 9, 4>);
+  static_assert(canRead<Record, 4, 8> && !canRead<Record, 5, 8>);
+  static_assert(canRead<Record, 9, 3> && !canRead<Record, 9, 4>);
+  // A span of unknown size gives no fixed-offset read.
+  static_assert(!canRead<std::span<const std::uint8_t>, 0, 1>);
 }
 
 }  // namespace

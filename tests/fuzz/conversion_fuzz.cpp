@@ -22,6 +22,8 @@
 #include "dtg/header_text.h"
 #include "dtg/window_services.h"
 #include "grids/cell_text.h"
+#include "ks/ks_header.h"
+#include "ks/ks_record.h"
 #include "ks/trip_converter.h"
 #include "support/utf8_check.h"
 
@@ -49,26 +51,34 @@ bool endsWith(const std::string& s, std::string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Checks one KS file: header, whole records of 68 characters, one CR LF at the end.
+// Checks one KS file: header, whole records, one CR LF at the end; every
+// record field of the shape its place in the layout gives it.
 void checkKsFile(const fs::path& file) {
+  using namespace vorn::ks;
   std::ifstream in(file, std::ios::binary);
   const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  if (bytes.size() < 81 || (bytes.size() - 81) % 68 != 0)
+  constexpr std::size_t kLineEnd = 2;
+  if (bytes.size() < kHeaderSize + kLineEnd || (bytes.size() - kHeaderSize - kLineEnd) % kRecordSize != 0)
     fail("KS file of " + std::to_string(bytes.size()) + " bytes: " + file.string());
   if (!endsWith(bytes, "\r\n")) fail("KS file without CR LF at its end: " + file.string());
-  if (bytes.compare(0, 20, "###########QMX-720VR") != 0) fail("KS header without its model field: " + file.string());
-  for (std::size_t i = 0; i + 2 < bytes.size(); ++i) {
+  if (bytes.compare(0, khdr::Car_VIN, "###########QMX-720VR") != 0) fail("KS header without its model field: " + file.string());
+  for (std::size_t i = 0; i + kLineEnd < bytes.size(); ++i) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c == '\r' || c == '\n' || c == 0) fail("line break or NUL inside a KS file: " + file.string());
-    if (i >= 79 && (c < 0x20 || c > 0x7E)) fail("non-ASCII byte in a KS record: " + file.string());
+    if (i >= kHeaderSize && (c < 0x20 || c > 0x7E)) fail("non-ASCII byte in a KS record: " + file.string());
   }
-  for (std::size_t r = 79; r + 2 < bytes.size(); r += 68) {
-    for (std::size_t k = 0; k < 68; ++k) {
-      const char c = bytes[r + k];
-      const bool sign = k == 54 || k == 60;
-      const bool point = k == 58 || k == 64;
-      const bool ok = sign ? (c == '+' || c == '-') : point ? c == '.' : (c >= '0' && c <= '9');
-      if (!ok) fail("KS record field out of shape at record offset " + std::to_string(k) + ": " + file.string());
+  for (std::size_t r = kHeaderSize; r + kLineEnd < bytes.size(); r += kRecordSize) {
+    for (const RecordField& field : kRecordFields) {
+      const bool acceleration = field.offset == krec::AccelerationX.offset || field.offset == krec::AccelerationY.offset;
+      for (std::size_t k = 0; k < field.width; ++k) {
+        const char c = bytes[r + field.offset + k];
+        const bool sign = acceleration && k == 0;
+        const bool point = acceleration && k == krec::AccelerationPoint;
+        const bool ok = sign ? (c == '+' || c == '-') : point ? c == '.' : (c >= '0' && c <= '9');
+        if (!ok)
+          fail("KS record field " + std::string(field.name) + " out of shape at record offset " +
+               std::to_string(field.offset + k) + ": " + file.string());
+      }
     }
   }
 }
@@ -154,8 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::size_t skipLines = 0;
+  const std::string carTypeError =
+      std::string(" ").append(vorn::ks::resultLogText(vorn::ks::KsHeaderError::CarType));
+  const std::string registrationError =
+      std::string(" ").append(vorn::ks::resultLogText(vorn::ks::KsHeaderError::RegistrationNumber));
   for (const auto& line : resultLog.lines())
-    if (endsWith(line, " 시작시간 이상") || endsWith(line, " Car Type error") || endsWith(line, " Car Regist No error"))
+    if (endsWith(line, " 시작시간 이상") || endsWith(line, carTypeError) || endsWith(line, registrationError))
       ++skipLines;
   if (ksFiles + skipLines != trips.size())
     fail(std::to_string(trips.size()) + " trips but " + std::to_string(ksFiles) + " KS files and " +

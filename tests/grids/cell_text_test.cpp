@@ -52,13 +52,6 @@ TEST(HeaderGridText, UndefinedCodesInRecordedNamesShowAsQuestionMarks) {
   EXPECT_EQ(headerCellText(t, hdrcol::Company_Name), "?K대한12345");
 }
 
-TEST(FirmwareVersionText, DigitsOrUnknown) {
-  const std::uint8_t ok[] = {1, 0, 2, 5, 3, 0};
-  const std::uint8_t bad[] = {1, 0, 2, 5, 3, 0x30};
-  EXPECT_EQ(firmwareVersionText(ok), "V1.0.2.5 B3.0");
-  EXPECT_EQ(firmwareVersionText(bad), "알수없는 버전");
-}
-
 TEST(TrailerGridText, EveryColumnOfTheFixture) {
   const tstTrip t = fixtureTrip();
   const std::string expected[trlcol::Count] = {

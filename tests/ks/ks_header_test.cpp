@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,11 @@ namespace {
 
 using Code = std::array<std::uint8_t, 8>;
 
-std::string plate(Code c) { return registrationText(std::span<const std::uint8_t, 8>(c)); }
+std::string plate(Code c) { return registrationText(std::span<const std::uint8_t, 8>(c)).value(); }
+std::optional<PlateError> plateError(Code c) {
+  const auto r = registrationText(std::span<const std::uint8_t, 8>(c));
+  return r ? std::nullopt : std::optional(r.error());
+}
 std::string plateUtf8(Code c) { return registrationTextUtf8(std::span<const std::uint8_t, 8>(c)); }
 std::string headerText(const HeaderBuffer& h, std::size_t offset, std::size_t size) {
   return std::string(h.data() + offset, size);
@@ -25,8 +30,9 @@ std::string tripText(const tstTrip& t, std::size_t offset, std::size_t size) {
 TEST(KsVehicleType, TableAndUnknownText) {
   const char* codes[] = {"11", "12", "13", "14", "15", "16", "17", "21", "22", "31", "32", "41"};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(vehicleTypeCode(static_cast<std::uint8_t>(i)), codes[i]);
+  EXPECT_EQ(vehicleTypeCodeUtf8(11), "41");
   for (int i : {12, 200, 255}) {
-    EXPECT_EQ(vehicleTypeCode(static_cast<std::uint8_t>(i)).size(), 17u);
+    EXPECT_EQ(vehicleTypeCode(static_cast<std::uint8_t>(i)), std::nullopt);
     EXPECT_EQ(vehicleTypeCodeUtf8(static_cast<std::uint8_t>(i)), "알수없는 차량유형");
   }
 }
@@ -48,23 +54,32 @@ TEST(KsRegistration, PlateTextsInCp949) {
   EXPECT_EQ(plate({1, 1, 2, 37, 3, 4, 5, 6}).size(), 14u);
 }
 
-TEST(KsRegistration, FirstByteOutOfRangeGivesItsFailureText) {
+TEST(KsRegistration, FirstByteOutOfRangeGivesItsErrorAndText) {
   const struct {
     Code code;
+    PlateError error;
     const char* text;
   } cases[] = {
-      {{18, 1, 2, 0, 3, 4, 5, 6}, "지역코드 이상"},
-      {{255, 99, 99, 99, 99, 99, 99, 99}, "지역코드 이상"},
-      {{1, 10, 2, 0, 3, 4, 5, 6}, "차량넘버 1 이상"},
-      {{1, '3', 2, 0, 3, 4, 5, 6}, "차량넘버 1 이상"},  // an ASCII digit is out of range
-      {{1, 1, '3', 0, 3, 4, 5, 6}, "차량넘버 2 이상"},
-      {{1, 1, 2, 47, 3, 4, 5, 6}, "식별코드 이상"},
-      {{1, 1, 2, 0, '3', 4, 5, 6}, "차량넘버 2 이상"},
-      {{1, 1, 2, 0, 3, 4, 5, 10}, "차량넘버 2 이상"},
+      {{18, 1, 2, 0, 3, 4, 5, 6}, PlateError::Region, "지역코드 이상"},
+      {{255, 99, 99, 99, 99, 99, 99, 99}, PlateError::Region, "지역코드 이상"},
+      {{1, 10, 2, 0, 3, 4, 5, 6}, PlateError::Number1, "차량넘버 1 이상"},
+      {{1, '3', 2, 0, 3, 4, 5, 6}, PlateError::Number1, "차량넘버 1 이상"},  // an ASCII digit is out of range
+      {{1, 1, '3', 0, 3, 4, 5, 6}, PlateError::Number2, "차량넘버 2 이상"},
+      {{1, 1, 2, 47, 3, 4, 5, 6}, PlateError::Usage, "식별코드 이상"},
+      {{1, 1, 2, 0, '3', 4, 5, 6}, PlateError::Number2, "차량넘버 2 이상"},
+      {{1, 1, 2, 0, 3, 4, 5, 10}, PlateError::Number2, "차량넘버 2 이상"},
   };
-  for (const auto& c : cases) EXPECT_EQ(plateUtf8(c.code), c.text);
-  EXPECT_EQ(plate({18, 1, 2, 0, 3, 4, 5, 6}).size(), 13u);
-  EXPECT_EQ(plate({1, 10, 2, 0, 3, 4, 5, 6}).size(), 15u);
+  for (const auto& c : cases) {
+    EXPECT_EQ(plateError(c.code), c.error) << c.text;
+    EXPECT_EQ(plateUtf8(c.code), c.text);
+  }
+  EXPECT_EQ(plateError({17, 9, 9, 46, 9, 9, 9, 9}), std::nullopt);  // the largest of every byte
+}
+
+// The result log's texts of the two header errors stay as the log has them.
+TEST(KsHeaderError, ResultLogTexts) {
+  EXPECT_EQ(resultLogText(KsHeaderError::CarType), "Car Type error");
+  EXPECT_EQ(resultLogText(KsHeaderError::RegistrationNumber), "Car Regist No error");
 }
 
 class KsHeaderDerivation : public ::testing::Test {
@@ -76,7 +91,7 @@ class KsHeaderDerivation : public ::testing::Test {
 
 TEST_F(KsHeaderDerivation, CleanTripFillsBytesTwentyOnwardsWithoutLogLines) {
   tstTrip trip = test::TripBuilder().build();
-  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_TRUE(deriveKsHeader(trip, header, log).ok());
   EXPECT_EQ(std::string(header.data(), header.size()),
             "###########QMX-720VR" "KMHJN81BP7U123456" "11" "\xBC\xAD\xBF\xEF" "12" "\xB0\xA1" "3456"
             "1234567890" "123456789016789012");
@@ -89,7 +104,7 @@ TEST_F(KsHeaderDerivation, RepairsTheThreeFieldsInPlaceWithOneLineEachInOrder) {
                      .text(hdr::Company_Reg_No, "12345678a0")
                      .text(hdr::Drv_Code, std::string(18, '\0'))
                      .build();
-  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_TRUE(deriveKsHeader(trip, header, log).ok());
   EXPECT_EQ(tripText(trip, hdr::Car_VIN, 17), "KMH00810P7U02345_");  // '_' lies within '0'..'z'
   EXPECT_EQ(tripText(trip, hdr::Company_Reg_No, 10), "1234567800");
   EXPECT_EQ(tripText(trip, hdr::Drv_Code, 18), std::string(18, '0'));
@@ -103,7 +118,7 @@ TEST_F(KsHeaderDerivation, RepairsTheThreeFieldsInPlaceWithOneLineEachInOrder) {
 
 TEST_F(KsHeaderDerivation, VinRangeIsZeroToLowerZ) {
   tstTrip trip = test::TripBuilder().text(hdr::Car_VIN, "abz:@[`09AZ{/~ -0").build();
-  EXPECT_EQ(deriveKsHeader(trip, header, log), "");
+  EXPECT_TRUE(deriveKsHeader(trip, header, log).ok());
   EXPECT_EQ(tripText(trip, hdr::Car_VIN, 17), "abz:@[`09AZ00000" "0");
   ASSERT_EQ(log.lines().size(), 1u);
 }
@@ -111,7 +126,9 @@ TEST_F(KsHeaderDerivation, VinRangeIsZeroToLowerZ) {
 TEST_F(KsHeaderDerivation, CarTypeErrorChangesNothing) {
   tstTrip trip = test::TripBuilder().carType(12).text(hdr::Car_VIN, std::string(17, ' ')).build();
   const tstTrip before = trip;
-  EXPECT_EQ(deriveKsHeader(trip, header, log), kCarTypeError);
+  const auto derived = deriveKsHeader(trip, header, log);
+  ASSERT_FALSE(derived.ok());
+  EXPECT_EQ(derived.error(), KsHeaderError::CarType);
   EXPECT_EQ(trip.header, before.header);
   EXPECT_EQ(header, prepareHeaderBuffer());
   EXPECT_TRUE(log.lines().empty());
@@ -122,7 +139,9 @@ TEST_F(KsHeaderDerivation, RegistrationErrorLeavesOnlyTheTypeCode) {
     tstTrip trip = test::TripBuilder().carType(11).registration(code).text(hdr::Drv_Code, std::string(18, ' ')).build();
     const tstTrip before = trip;
     HeaderBuffer h = prepareHeaderBuffer();
-    EXPECT_EQ(deriveKsHeader(trip, h, log), kCarRegistNoError);
+    const auto derived = deriveKsHeader(trip, h, log);
+    ASSERT_FALSE(derived.ok());
+    EXPECT_EQ(derived.error(), KsHeaderError::RegistrationNumber);
     EXPECT_EQ(trip.header, before.header);
     HeaderBuffer expected = prepareHeaderBuffer();
     expected[37] = '4';
@@ -134,7 +153,7 @@ TEST_F(KsHeaderDerivation, RegistrationErrorLeavesOnlyTheTypeCode) {
 
 TEST_F(KsHeaderDerivation, NextSuccessOverwritesEveryByteOfTheTripBefore) {
   tstTrip first = test::TripBuilder().build();
-  ASSERT_EQ(deriveKsHeader(first, header, log), "");
+  ASSERT_TRUE(deriveKsHeader(first, header, log).ok());
   tstTrip second = test::TripBuilder()
                        .carType(3)
                        .registration({0, 9, 8, 1, 7, 6, 5, 4})
@@ -142,7 +161,7 @@ TEST_F(KsHeaderDerivation, NextSuccessOverwritesEveryByteOfTheTripBefore) {
                        .text(hdr::Company_Reg_No, "9999999999")
                        .text(hdr::Drv_Code, "888888888888888888")
                        .build();
-  ASSERT_EQ(deriveKsHeader(second, header, log), "");
+  ASSERT_TRUE(deriveKsHeader(second, header, log).ok());
   EXPECT_EQ(std::string(header.data() + 20, 59), std::string(17, '0') + "14" + "####98" + "\xB3\xAA" + "7654" +
                                                      std::string(10, '9') + std::string(18, '8'));
 }

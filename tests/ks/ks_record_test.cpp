@@ -19,6 +19,11 @@ using test::SampleFields;
 
 const DateTime kExampleTime = makeDateTime(2014, 3, 25, 9, 30, 0, 0);
 
+// The text of one field of a record.
+std::string fieldOf(const std::string& record, const RecordField& field, std::size_t recordIndex = 0) {
+  return record.substr(recordIndex * kRecordSize + field.offset, field.width);
+}
+
 TEST(KsHeaderBuffer, IsHashesWithTheModelNameAtEleven) {
   const HeaderBuffer b = prepareHeaderBuffer();
   EXPECT_EQ(std::string(b.data(), b.size()),
@@ -79,6 +84,12 @@ TEST(KsAcceleration, EdgeValues) {
 TEST(KsRecord, WorkedExample) {
   const std::string r = formatRecord(makeSample(recordTime(14, 3, 25, 9, 30, 0)), kExampleTime, 12.22, 120035.52);
   EXPECT_EQ(r, "001201200351403250930000007214501127012345037512345275-002.5+001.300");
+  // The layout's table cuts it into the fields of the worked example.
+  const char* const fields[] = {"0012",      "0120035",   "14032509300000", "072",    "1450",   "1",
+                                "127012345", "037512345", "275",            "-002.5", "+001.3", "00"};
+  static_assert(std::size(fields) == kRecordFields.size());
+  for (std::size_t i = 0; i < kRecordFields.size(); ++i)
+    EXPECT_EQ(fieldOf(r, kRecordFields[i]), fields[i]) << kRecordFields[i].name;
 }
 
 TEST(KsRecord, FieldsKeepTheirWidthAtTheirLimits) {
@@ -95,17 +106,18 @@ TEST(KsRecord, FieldsKeepTheirWidthAtTheirLimits) {
   const DateTime t = makeDateTime(2099, 12, 31, 23, 59, 59, 99);
   const std::string r = formatRecord(makeSample(recordTime(99, 12, 31, 23, 59, 59, 99), f), t, 12345.99, 123456789.7);
   ASSERT_EQ(r.size(), kRecordSize);
-  EXPECT_EQ(r.substr(0, 4), "2345");            // daily modulo 10000, truncated
-  EXPECT_EQ(r.substr(4, 7), "3456789");         // total modulo 10000000
-  EXPECT_EQ(r.substr(11, 14), "99123123595900");  // hundredths never written
-  EXPECT_EQ(r.substr(25, 3), "255");
-  EXPECT_EQ(r.substr(28, 4), "2345");
-  EXPECT_EQ(r.substr(32, 1), "0");  // only bit 0 of Signal
-  EXPECT_EQ(r.substr(33, 9), "294967295");
-  EXPECT_EQ(r.substr(42, 9), "234567890");
-  EXPECT_EQ(r.substr(51, 3), "234");
-  EXPECT_EQ(r.substr(54, 12), "+999.9-999.9");
-  EXPECT_EQ(r.substr(66, 2), "99");
+  EXPECT_EQ(fieldOf(r, krec::DailyKm), "2345");         // modulo 10000, truncated
+  EXPECT_EQ(fieldOf(r, krec::TotalKm), "3456789");      // modulo 10000000
+  EXPECT_EQ(fieldOf(r, krec::Time), "99123123595900");  // hundredths never written
+  EXPECT_EQ(fieldOf(r, krec::Speed), "255");
+  EXPECT_EQ(fieldOf(r, krec::RPM), "2345");
+  EXPECT_EQ(fieldOf(r, krec::Brake), "0");  // only bit 0 of Signal
+  EXPECT_EQ(fieldOf(r, krec::Longitude), "294967295");
+  EXPECT_EQ(fieldOf(r, krec::Latitude), "234567890");
+  EXPECT_EQ(fieldOf(r, krec::Azimuth), "234");
+  EXPECT_EQ(fieldOf(r, krec::AccelerationX), "+999.9");
+  EXPECT_EQ(fieldOf(r, krec::AccelerationY), "-999.9");
+  EXPECT_EQ(fieldOf(r, krec::Status), "99");
 }
 
 TEST(KsRecord, NegativeDistancesWrapIntoTheirField) {
@@ -126,8 +138,8 @@ TEST(KsRecord, NegativeDistancesWrapIntoTheirField) {
   for (const auto& c : cases) {
     const std::string r = formatRecord(makeSample(recordTime(14, 3, 25, 9, 30, 0)), kExampleTime, c.km, c.km);
     ASSERT_EQ(r.size(), kRecordSize);
-    EXPECT_EQ(r.substr(0, 4), c.daily) << c.km;
-    EXPECT_EQ(r.substr(4, 7), c.total) << c.km;
+    EXPECT_EQ(fieldOf(r, krec::DailyKm), c.daily) << c.km;
+    EXPECT_EQ(fieldOf(r, krec::TotalKm), c.total) << c.km;
   }
 }
 
@@ -152,9 +164,9 @@ TEST(KsRecord, OneFormatterFollowsTheDateAcrossMidnightAndBack) {
   fmt.append(out, s, after, 0, 0);
   fmt.append(out, s, before, 0, 0);
   ASSERT_EQ(out.size(), 3 * kRecordSize);
-  EXPECT_EQ(out.substr(11, 14), "14032523595900");
-  EXPECT_EQ(out.substr(kRecordSize + 11, 14), "14032600000000");
-  EXPECT_EQ(out.substr(2 * kRecordSize + 11, 14), "14032523595900");
+  EXPECT_EQ(fieldOf(out, krec::Time, 0), "14032523595900");
+  EXPECT_EQ(fieldOf(out, krec::Time, 1), "14032600000000");
+  EXPECT_EQ(fieldOf(out, krec::Time, 2), "14032523595900");
 }
 
 // The formatter keeps the text of dates, minutes, distances and the leading

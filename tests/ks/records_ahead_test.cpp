@@ -34,7 +34,7 @@ TEST(RecordsAhead, GivesEachTripAsFormattingItInItsTurn) {
     EXPECT_EQ(got.records.figures.ksTextSize, expected.figures.ksTextSize);
     EXPECT_EQ(got.records.figures.speedSum, expected.figures.speedSum);
     EXPECT_EQ(got.records.figures.lastTotalKm, expected.figures.lastTotalKm);
-    EXPECT_EQ(got.records.timeBreak, expected.timeBreak);
+    EXPECT_EQ(got.records.cut, expected.cut);
     ahead.handBack(i);
   }
 }

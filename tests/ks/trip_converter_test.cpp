@@ -16,6 +16,7 @@
 #include "base/utf8_path.h"
 #include "ks/ks_record.h"
 #include "ks/records_ahead.h"
+#include "ks/trip_records.h"
 #include "support/files.h"
 #include "support/recording_window.h"
 #include "support/temp_dir.h"
@@ -78,7 +79,13 @@ class TripConverterTest : public ::testing::Test {
   }
 };
 
-constexpr std::size_t ksSize(std::size_t records) { return 79 + 68 * records + 2; }
+// Bytes of a KS file of `records` records: header, records, CR LF.
+constexpr std::size_t ksSize(std::size_t records) { return ks::ksTextSize(records) + 2; }
+
+// Field `f` of record `index` (from 0) of a KS file's text.
+std::string recordField(const std::string& ksText, std::size_t index, const ks::RecordField& f) {
+  return ksText.substr(ks::kHeaderSize + index * ks::kRecordSize + f.offset, f.width);
+}
 
 TEST_F(TripConverterTest, WorkedExampleComesOutExactly) {
   TripList trips{exampleTrip().build()};
@@ -86,10 +93,13 @@ TEST_F(TripConverterTest, WorkedExampleComesOutExactly) {
 
   EXPECT_EQ(files(), (std::vector<std::string>{"결과.LOG: 0", "정상/" + kExampleName + ": " + std::to_string(ksSize(600))}));
   const std::string text = ks("정상", kExampleName);
-  EXPECT_EQ(text.substr(0, 79), "###########QMX-720VRKMHJN81BP7U12345611\xBC\xAD\xBF\xEF" "12\xB0\xA1" "3456"
+  EXPECT_EQ(text.substr(0, ks::kHeaderSize), "###########QMX-720VRKMHJN81BP7U12345611\xBC\xAD\xBF\xEF" "12\xB0\xA1" "3456"
                                 "1234567890123456789016789012");
-  EXPECT_EQ(text.substr(79, 68), kExampleRecord);
-  EXPECT_EQ(text.substr(79 + 599 * 68, 25), "0024012004714032509395900");  // last record: 24 and 120047 km
+  EXPECT_EQ(text.substr(ks::kHeaderSize, ks::kRecordSize), kExampleRecord);
+  // The last record: 24 and 120047 km.
+  EXPECT_EQ(recordField(text, 599, ks::krec::DailyKm), "0024");
+  EXPECT_EQ(recordField(text, 599, ks::krec::TotalKm), "0120047");
+  EXPECT_EQ(recordField(text, 599, ks::krec::Time), "14032509395900");
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   EXPECT_TRUE(resultLog.lines().empty());
   EXPECT_EQ(trips[0].converted, 1);
@@ -189,7 +199,7 @@ TEST_F(TripConverterTest, DateChangeEndsTheTripWithoutALine) {
   convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
   const std::string text = ks("Error/이상_10분미만", kExampleName);
   ASSERT_EQ(text.size(), ksSize(300));
-  EXPECT_EQ(text.substr(79 + 299 * 68 + 11, 14), "14032523595900");
+  EXPECT_EQ(recordField(text, 299, ks::krec::Time), "14032523595900");
   EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});
 }
 
@@ -211,7 +221,7 @@ TEST_F(TripConverterTest, HundredthsAboveNinetyNineAreNotATimeOfDay) {
   convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
   EXPECT_EQ(findings(), std::vector<std::string>{"14-03-25 23:59:59.100 시작시간 이상"});
   EXPECT_EQ(ksFiles(), std::vector<std::string>{"정상/" + kExampleName + ": " + std::to_string(ksSize(600))});
-  EXPECT_EQ(ks("정상", kExampleName).substr(79 + 3 * 68 + 11, 14), "14032509300300");
+  EXPECT_EQ(recordField(ks("정상", kExampleName), 3, ks::krec::Time), "14032509300300");
 }
 
 TEST_F(TripConverterTest, SkippedTripsLeaveOneLineEachAndNoFile) {
@@ -246,7 +256,8 @@ TEST_F(TripConverterTest, RepairsAreLoggedAndReachTheFileName) {
   TripList trips{exampleTrip().text(hdr::Car_VIN, std::string(17, ' ')).text(hdr::Drv_Code + 17, " ").build()};
   convert(trips, {.uniqueNamesAcrossCalls = false, .clearResultLogAfterSave = false});
   EXPECT_EQ(findings(), (std::vector<std::string>{"서울12가3456 차대번호 비정상", "서울12가3456 운전자코드 이상"}));
-  EXPECT_EQ(ks("정상", "20140325-서울12가3456-S-01-6789010.txt").substr(20, 17), std::string(17, '0'));
+  EXPECT_EQ(ks("정상", "20140325-서울12가3456-S-01-6789010.txt").substr(ks::khdr::Car_VIN, hdr::Car_VIN_Size),
+            std::string(hdr::Car_VIN_Size, '0'));
 }
 
 TEST_F(TripConverterTest, DayNumbersAAbaWithinOneFile) {
@@ -348,8 +359,11 @@ TEST_F(TripConverterTest, SaturatedAccelerationsAndNegativeTotalsKeepEveryRecord
   convert(trips);
   const std::string text = ks("정상", kExampleName);
   ASSERT_EQ(text.size(), ksSize(600));
-  EXPECT_EQ(text.substr(79, 11), "00129920001");  // total 120000.5 - 200000 + 0.02 km
-  EXPECT_EQ(text.substr(79 + 54, 14), "+999.9-999.900");
+  EXPECT_EQ(recordField(text, 0, ks::krec::DailyKm), "0012");
+  EXPECT_EQ(recordField(text, 0, ks::krec::TotalKm), "9920001");  // total 120000.5 - 200000 + 0.02 km
+  EXPECT_EQ(recordField(text, 0, ks::krec::AccelerationX), "+999.9");
+  EXPECT_EQ(recordField(text, 0, ks::krec::AccelerationY), "-999.9");
+  EXPECT_EQ(recordField(text, 0, ks::krec::Status), "00");
 }
 
 TEST_F(TripConverterTest, WindowCallsInOrderWithTheGridShown) {
@@ -416,7 +430,7 @@ TEST_F(TripConverterTest, KsTextRoomIsADayAndGrowsPastItWhereTimesStepBack) {
     convert(trips, {.formatOnSecondThread = ahead});
     const std::string text = ks("정상", kExampleName);
     ASSERT_EQ(text.size(), ksSize(kRecords));
-    EXPECT_EQ(text.substr(79 + (kRecords - 1) * 68 + 11, 14), "14032510000100");
+    EXPECT_EQ(recordField(text, kRecords - 1, ks::krec::Time), "14032510000100");
     trips.pop_back();
   }
 }
@@ -561,7 +575,7 @@ TEST_F(TripConverterTest, RandomBytesNeverThrowAndNeverBreakTheRecordWidth) {
   for (const auto& e : fs::recursive_directory_iterator(out)) {
     if (!e.is_regular_file() || e.path().filename() == utf8Path("결과.LOG")) continue;
     ++ksFiles;
-    EXPECT_EQ((e.file_size() - 81) % 68, 0u) << e.path();
+    EXPECT_EQ((e.file_size() - ksSize(0)) % ks::kRecordSize, 0u) << e.path();
   }
   EXPECT_GT(ksFiles, 0);
 }

@@ -134,7 +134,7 @@ class SampleBytes : public RecordBytes<SampleBytes, kSampleSize> {
                     std::uint8_t ss, std::uint8_t cc = 0) {
     return time(recordTime(yy, mo, dd, hh, mi, ss, cc));
   }
-  RecordTime recordTimeValue() const { return readRecordTime(bytes_, smp::Time); }
+  RecordTime recordTimeValue() const { return readRecordTime(le::field<smp::Time, kRecordTimeSize>(bytes_)); }
   SampleBytes& speed(std::uint8_t kmh) { return u8(smp::Speed, kmh); }
   SampleBytes& rpm(std::uint16_t v) { return u16(smp::RPM, v); }
   SampleBytes& latitude(std::uint32_t v) { return u32(smp::Latitude, v); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dtg/dtg_scan.h"
+#include "ks/trip_cut.h"
 #include "support/temp_dir.h"
 
 namespace vorn::gen {
@@ -21,7 +22,7 @@ bool looksNormal(const tstTrip& trip) {
   for (const auto& s : trip.samples) {
     const auto t = parseRecordTime(s.Time(), 2025);
     if (!t) return false;
-    if (prev && (wholeSecondsBetween(*prev, *t) != 1 || !sameDate(*prev, *t))) break;
+    if (prev && ks::tripCutBefore(*prev, *t) != ks::TripCut::None) break;
     if (!prev && toCivil(*t).hour == 0 && toCivil(*t).minute == 0 && toCivil(*t).second == 0) return false;
     prev = t;
     ++records;
@@ -55,7 +56,7 @@ TEST(DtgGenerator, TripsReadBackWithTrailersValidIdentificationAndMostlyNormalDr
       EXPECT_TRUE(t.hasTrailer());
       EXPECT_EQ(t.startTime(), t.samples.front().Time());
       EXPECT_EQ(t.endTime(), t.samples.back().Time());
-      EXPECT_LE(t.headerU8(hdr::Car_Reg_No), 11);
+      EXPECT_LE(t.headerU8<hdr::Car_Reg_No>(), 11);
       const auto code = t.headerBytes(hdr::Car_Reg_Code, hdr::Car_Reg_Code_Size);
       EXPECT_TRUE(code[0] >= 1 && code[0] <= 17);
       EXPECT_LE(code[3], 36);
@@ -65,11 +66,11 @@ TEST(DtgGenerator, TripsReadBackWithTrailersValidIdentificationAndMostlyNormalDr
       for (auto c : t.headerBytes(hdr::Car_VIN, hdr::Car_VIN_Size))
         EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'));
       // The trailer's odometer is the header's plus the trip's pulses.
-      EXPECT_EQ(t.trailerU32(trl::ODO_Pulse_Cnt), t.ODO_Pulse_Cnt() + t.trailerU32(trl::Trip_Pulse_Cnt));
+      EXPECT_EQ(t.trailerU32<trl::ODO_Pulse_Cnt>(), t.ODO_Pulse_Cnt() + t.trailerU32<trl::Trip_Pulse_Cnt>());
     }
     // Odometers carry on from trip to trip.
     for (std::size_t i = 1; i < list.size(); ++i)
-      EXPECT_EQ(list[i].ODO_Pulse_Cnt(), list[i - 1].trailerU32(trl::ODO_Pulse_Cnt));
+      EXPECT_EQ(list[i].ODO_Pulse_Cnt(), list[i - 1].trailerU32<trl::ODO_Pulse_Cnt>());
   }
   EXPECT_GE(normal, trips * 7 / 10);
   EXPECT_LT(normal, trips);  // some short ones too

@@ -1,8 +1,9 @@
 #pragma once
-// The corrected pulses per km by which the trailer grid divides the trip's
-// odometer pulses: K_Factor x 100 / (Dist_Percent x 0.1), both steps in x87
-// extended precision (64-bit significand, round to nearest) with the extended
-// constant nearest one tenth, truncated toward zero, low 16 bits kept.
+// The corrected pulses per km by which the trip's odometer pulses at its end
+// are turned into km: K_Factor x 100 / (Dist_Percent x 0.1), both steps in
+// x87 extended precision (64-bit significand, round to nearest) with the
+// extended constant nearest one tenth, truncated toward zero, low 16 bits
+// kept.
 //
 // The extended arithmetic is what makes exact quotients fall just below the
 // whole number (K_Factor 3, Dist_Percent 3 gives 999), so the result must
@@ -13,7 +14,7 @@
 
 #include "dtg/records.h"
 
-namespace vorn::grids {
+namespace vorn::ks {
 
 // True where long double is the x87 extended format.
 bool nativeExtendedAvailable();
@@ -34,4 +35,4 @@ std::uint16_t odoDivisor(std::uint16_t kFactor, std::uint16_t distPercent);
 // is 0.
 std::optional<std::uint32_t> tripEndOdometer(const tstTrip& trip);
 
-}  // namespace vorn::grids
+}  // namespace vorn::ks

@@ -1,10 +1,10 @@
-#include "grids/odo_divisor.h"
+#include "ks/odo_divisor.h"
 
 #include <bit>
 #include <cmath>
 #include <limits>
 
-namespace vorn::grids {
+namespace vorn::ks {
 
 namespace {
 
@@ -129,8 +129,8 @@ std::uint16_t odoDivisor(std::uint16_t kFactor, std::uint16_t distPercent) {
 std::optional<std::uint32_t> tripEndOdometer(const tstTrip& trip) {
   const std::uint16_t divisor = odoDivisor(trip.K_Factor(), trip.Dist_Percent());
   if (divisor == 0) return std::nullopt;
-  const std::uint32_t km = trip.trailerU32(trl::ODO_Pulse_Cnt) / divisor;
+  const std::uint32_t km = trip.trailerU32<trl::ODO_Pulse_Cnt>() / divisor;
   return km + static_cast<std::uint32_t>(trip.ODO_Offeset());
 }
 
-}  // namespace vorn::grids
+}  // namespace vorn::ks

@@ -1,4 +1,4 @@
-#include "grids/odo_divisor.h"
+#include "ks/odo_divisor.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "dtg/byte_reader.h"
 
-namespace vorn::grids {
+namespace vorn::ks {
 namespace {
 
 struct DivisorCase {
@@ -78,4 +78,4 @@ TEST(TripEndOdometer, WorkedExampleWrapAroundAndNoDivisor) {
 }
 
 }  // namespace
-}  // namespace vorn::grids
+}  // namespace vorn::ks
