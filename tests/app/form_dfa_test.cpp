@@ -336,14 +336,16 @@ class FormDfaTest : public QObject {
     timer->setInterval(300);
     form_->setStatus(StatusText::Completion);
     form_->startStatusTimer();
-    QTest::qWait(200);
+    QTRY_VERIFY(timer->remainingTime() <= 150);  // half-way through
     form_->startStatusTimer();  // still running: keeps its first start
-    QTRY_COMPARE_WITH_TIMEOUT(form_->statusCaptionHtml(), captionOf(StatusText::Waiting), 250);
+    QVERIFY(timer->remainingTime() <= 150);
+    QTRY_COMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
 
     form_->setStatus(StatusText::Completion);
     form_->startStatusTimer();
     form_->stopStatusTimer();
-    QTest::qWait(450);
+    QVERIFY(!timer->isActive());  // a stopped timer never resets the caption
+    QCoreApplication::processEvents();
     QCOMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Completion));
   }
 
@@ -410,7 +412,8 @@ class FormDfaTest : public QObject {
     text.setText(QStringLiteral("a.dtg"));
     QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(form_.get(), &dropEvent);
-    QTest::qWait(20);
+    QVERIFY(!dropEvent.isAccepted());
+    QCoreApplication::processEvents();  // a batch would start from a zero timer posted by the drop
     QVERIFY(script_.asked.isEmpty());
     QVERIFY(batch_.plans.empty());
   }
@@ -658,8 +661,10 @@ class FormDfaTest : public QObject {
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     QTRY_VERIFY(bar->value() < bar->maximum());
     const int kept = bar->value();
+    const int rangeBefore = bar->maximum();
     dropBatchAndWait(files(3));
-    QTest::qWait(50);  // a late scroll to the end would come now
+    QTRY_VERIFY(bar->maximum() > rangeBefore);  // the new lines are laid out
+    QCoreApplication::processEvents();  // a scroll to the end queued with the new range has run
     QCOMPARE(bar->value(), kept);
     QVERIFY(!memo->followsNewLines());
 
