@@ -333,12 +333,12 @@ class FormDfaTest : public QObject {
 
   void timerStartDoesNotRestartAndStopCancels() {
     auto* timer = find<QTimer>("Timer1");
-    timer->setInterval(300);
+    timer->setInterval(1000);
     form_->setStatus(StatusText::Completion);
     form_->startStatusTimer();
-    QTRY_VERIFY(timer->remainingTime() <= 150);  // half-way through
+    QTRY_VERIFY(timer->remainingTime() <= 500);  // half-way through
     form_->startStatusTimer();  // still running: keeps its first start
-    QVERIFY(timer->remainingTime() <= 150);
+    QVERIFY(timer->remainingTime() <= 500);
     QTRY_COMPARE(form_->statusCaptionHtml(), captionOf(StatusText::Waiting));
 
     form_->setStatus(StatusText::Completion);
