@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dtg/byte_reader.h"
-#include "dtg/date_time.h"
+#include "dtg/record_time.h"  // RecordTime, and DateTime with its civil-time functions
 #include "dtg/records.h"
 
 namespace vorn::dtgw {

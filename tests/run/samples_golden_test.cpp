@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "dtg/utf8_path.h"
 #include "run/batch.h"
 #include "support/golden.h"
 #include "support/recording_window.h"

@@ -4,13 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 
-#include "dtg/utf8_path.h"
+#include "support/files.h"
 
 namespace vorn {
 namespace {
@@ -19,11 +17,6 @@ namespace fs = std::filesystem;
 
 // Bytes before and after the first difference that a failure shows.
 constexpr std::size_t kContext = 16;
-
-std::string readWhole(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 bool writeWhole(const fs::path& file, std::string_view bytes) {
   std::error_code ec;
@@ -96,7 +89,7 @@ std::string firstDifference(std::string_view expected, std::string_view produced
   std::error_code ec;
   if (!fs::is_regular_file(golden, ec))
     return ::testing::AssertionFailure() << "no expected file " << pathUtf8(golden) << " " << kHowToUpdate;
-  const std::string expected = readWhole(golden);
+  const std::string expected = readBytes(golden);
   const std::string difference = firstDifference(expected, produced);
   if (difference.empty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << pathUtf8(golden) << " differs: " << difference << "\n" << kHowToUpdate;
@@ -109,7 +102,7 @@ std::string firstDifference(std::string_view expected, std::string_view produced
     for (const auto& [name, path] : expectedFiles)
       if (!producedFiles.count(name)) fs::remove(path);
     for (const auto& [name, path] : producedFiles)
-      if (!writeWhole(golden / utf8Path(name), readWhole(path)))
+      if (!writeWhole(golden / utf8Path(name), readBytes(path)))
         return ::testing::AssertionFailure() << "cannot write " << pathUtf8(golden / utf8Path(name));
     return ::testing::AssertionSuccess();
   }
@@ -121,7 +114,7 @@ std::string firstDifference(std::string_view expected, std::string_view produced
       failures << "\nproduced but not expected: " << name;
       continue;
     }
-    const std::string difference = firstDifference(readWhole(expectedFiles[name]), readWhole(path));
+    const std::string difference = firstDifference(readBytes(expectedFiles[name]), readBytes(path));
     if (!difference.empty()) failures << "\n" << name << " differs: " << difference;
   }
   if (failures.str().empty()) {
