@@ -18,12 +18,16 @@ namespace fs = std::filesystem;
 // Bytes before and after the first difference that a failure shows.
 constexpr std::size_t kContext = 16;
 
+// Writes an expected file when its bytes change, and says so on stderr.
 bool writeWhole(const fs::path& file, std::string_view bytes) {
   std::error_code ec;
+  if (fs::is_regular_file(file, ec) && readBytes(file) == bytes) return true;
   fs::create_directories(file.parent_path(), ec);
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
+  if (!out.flush()) return false;
+  std::fprintf(stderr, "expected file rewritten: %s\n", pathUtf8(file).c_str());
+  return true;
 }
 
 // `bytes[from, to)` as hex, with the printable ASCII beside it.
@@ -99,8 +103,11 @@ std::string firstDifference(std::string_view expected, std::string_view produced
   const auto producedFiles = filesBelow(produced);
   auto expectedFiles = filesBelow(golden);
   if (updatingGoldenFiles()) {
-    for (const auto& [name, path] : expectedFiles)
-      if (!producedFiles.count(name)) fs::remove(path);
+    for (const auto& [name, path] : expectedFiles) {
+      if (producedFiles.count(name)) continue;
+      fs::remove(path);
+      std::fprintf(stderr, "expected file removed: %s\n", pathUtf8(path).c_str());
+    }
     for (const auto& [name, path] : producedFiles)
       if (!writeWhole(golden / utf8Path(name), readBytes(path)))
         return ::testing::AssertionFailure() << "cannot write " << pathUtf8(golden / utf8Path(name));
