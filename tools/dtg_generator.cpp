@@ -16,6 +16,7 @@
 #include "base/error.h"
 #include "dtg/byte_reader.h"
 #include "dtg/records.h"
+#include "tools/dtg_writer.h"
 
 namespace vorn::gen {
 namespace {
@@ -44,16 +45,6 @@ class Rng {
 };
 
 using Bytes = std::vector<std::uint8_t>;
-
-void putText(le::MutableBytes rec, std::size_t off, std::size_t width, std::string_view s, std::uint8_t pad) {
-  for (std::size_t i = 0; i < width; ++i) rec[off + i] = i < s.size() ? static_cast<std::uint8_t>(s[i]) : pad;
-}
-
-void putTime(le::MutableBytes rec, std::size_t off, DateTime t) {
-  const CivilTime c = toCivil(t);
-  const int fields[] = {c.year % 100, c.month, c.day, c.hour, c.minute, c.second, c.millisecond / 10};
-  for (std::size_t i = 0; i < 7; ++i) rec[off + i] = static_cast<std::uint8_t>(fields[i]);
-}
 
 std::string digits(Rng& rng, int n) {
   std::string s;
@@ -109,19 +100,18 @@ Vehicle makeVehicle(Rng& rng) {
   return v;
 }
 
-Bytes tripHeader(const Vehicle& v, DateTime start, std::uint32_t dayTripPulses, std::uint32_t drvTime) {
-  Bytes h(kTripHeaderSize, 0);
-  le::put_u32(h, hdr::Marker, kHeaderMarker);
-  putTime(h, hdr::Time, start);
-  putText(h, hdr::Drv_Name, hdr::Drv_Name_Size, v.driverName, ' ');
-  putText(h, hdr::Drv_Code, hdr::Drv_Code_Size, v.driverCode, '0');
+dtgw::HeaderRecord tripHeader(const Vehicle& v, DateTime start, std::uint32_t dayTripPulses, std::uint32_t drvTime) {
+  dtgw::HeaderRecord h = dtgw::blankHeader();
+  dtgw::putTime(h, hdr::Time, dtgw::recordTime(start));
+  dtgw::putText(h, hdr::Drv_Name, hdr::Drv_Name_Size, v.driverName, ' ');
+  dtgw::putText(h, hdr::Drv_Code, hdr::Drv_Code_Size, v.driverCode, '0');
   std::copy(v.carRegNo.begin(), v.carRegNo.end(), h.begin() + hdr::Car_Reg_No);
-  putText(h, hdr::Car_VIN, hdr::Car_VIN_Size, v.vin, '0');
-  putText(h, hdr::Company_Name, hdr::Company_Name_Size, v.companyName, ' ');
-  putText(h, hdr::Company_Reg_No, hdr::Company_Reg_No_Size, v.companyRegNo, '0');
-  putText(h, hdr::Form_Approval_No, hdr::Form_Approval_No_Size, "11-0042", ' ');
-  putText(h, hdr::Serial_No, hdr::Serial_No_Size, v.serialNo, ' ');
-  putText(h, hdr::Model_No, hdr::Model_No_Size, "VDR-720", ' ');
+  dtgw::putText(h, hdr::Car_VIN, hdr::Car_VIN_Size, v.vin, '0');
+  dtgw::putText(h, hdr::Company_Name, hdr::Company_Name_Size, v.companyName, ' ');
+  dtgw::putText(h, hdr::Company_Reg_No, hdr::Company_Reg_No_Size, v.companyRegNo, '0');
+  dtgw::putText(h, hdr::Form_Approval_No, hdr::Form_Approval_No_Size, "11-0042", ' ');
+  dtgw::putText(h, hdr::Serial_No, hdr::Serial_No_Size, v.serialNo, ' ');
+  dtgw::putText(h, hdr::Model_No, hdr::Model_No_Size, "VDR-720", ' ');
   le::put_u16(h, hdr::K_Factor, v.kFactor);
   le::put_u16(h, hdr::RPM_Factor, v.rpmFactor);
   h[hdr::FW_Type] = 1;
@@ -157,7 +147,7 @@ TripTotals drive(Rng& rng, Vehicle& v, DateTime start, int seconds, Rng* fillers
   double speed = 0, target = 0, heading = rng.range(0, 360), turn = 0;
   int idleLeft = rng.between(5, 40);  // engine started, not yet moving
   int turnLeft = 0;
-  std::array<std::uint8_t, kSampleSize> s{};
+  dtgw::SampleRecord s{};
   for (int i = 0; i < seconds; ++i) {
     const int left = seconds - i;
     // Pick what the driver wants: cruise at some speed, stop for a while, or end the trip.
@@ -210,7 +200,7 @@ TripTotals drive(Rng& rng, Vehicle& v, DateTime start, int seconds, Rng* fillers
 
     s.fill(0);
     const DateTime now{start.centis + i * kCentisPerSecond};
-    putTime(s, smp::Time, now);
+    dtgw::putTime(s, smp::Time, dtgw::recordTime(now));
     s[smp::Speed] = static_cast<std::uint8_t>(kmh);
     le::put_u16(s, smp::RPM, static_cast<std::uint16_t>(rpm));
     le::put_u32(s, smp::Latitude, static_cast<std::uint32_t>(std::lround(v.latitude * 1e6)));
@@ -222,18 +212,18 @@ TripTotals drive(Rng& rng, Vehicle& v, DateTime start, int seconds, Rng* fillers
     le::put_u16(s, smp::Signal, braking ? 1 : 0);
     le::put_u16(s, smp::Status, 0);
     le::put_f32(s, smp::Fuel_Consump, static_cast<float>(t.fuel));
-    out.insert(out.end(), s.begin(), s.end());
-    if (fillers && fillers->chance(1.0 / 1500)) out.insert(out.end(), 4 + kSampleSize, 0xFF);
+    dtgw::appendRecord(out, s);
+    if (fillers && fillers->chance(1.0 / 1500)) dtgw::appendFiller(out);
   }
   t.seconds = static_cast<std::uint32_t>(seconds);
   t.end = DateTime{start.centis + (seconds > 0 ? seconds - 1 : 0) * kCentisPerSecond};
   return t;
 }
 
-Bytes tripTrailer(const Vehicle& v, const TripTotals& t, std::uint32_t tripPulses, std::uint32_t dayTripPulses) {
-  Bytes r(kTripTrailerSize, 0);
-  le::put_u32(r, trl::Marker, kTrailerMarker);
-  putTime(r, trl::Time, t.end);
+dtgw::TrailerRecord tripTrailer(const Vehicle& v, const TripTotals& t, std::uint32_t tripPulses,
+                                std::uint32_t dayTripPulses) {
+  dtgw::TrailerRecord r = dtgw::blankTrailer();
+  dtgw::putTime(r, trl::Time, dtgw::recordTime(t.end));
   le::put_u32(r, trl::ODO_Pulse_Cnt, static_cast<std::uint32_t>(v.odoPulses));
   le::put_u32(r, trl::Trip_Pulse_Cnt, tripPulses);
   le::put_u32(r, trl::DTrip_Pulse_Cnt, dayTripPulses);
@@ -294,8 +284,7 @@ std::vector<std::uint8_t> generateDtgFile(const GeneratorOptions& options) {
     }
     const DateTime start{day.centis + clock};
 
-    const Bytes header = tripHeader(v, start, dayTripPulses, drvTime);
-    out.insert(out.end(), header.begin(), header.end());
+    dtgw::appendRecord(out, tripHeader(v, start, dayTripPulses, drvTime));
     const TripTotals t = drive(rng, v, start, seconds, options.fillerRecords ? &damage : nullptr, out);
     const auto tripPulses = static_cast<std::uint32_t>(std::lround(t.pulses));
     v.odoPulses += tripPulses;
@@ -303,12 +292,11 @@ std::vector<std::uint8_t> generateDtgFile(const GeneratorOptions& options) {
     drvTime += t.moving;
     const bool last = !moreTrips(made + 1);
     if (!(last && options.missingTrailer)) {
-      const Bytes trailer = tripTrailer(v, t, tripPulses, dayTripPulses);
-      out.insert(out.end(), trailer.begin(), trailer.end());
+      dtgw::appendRecord(out, tripTrailer(v, t, tripPulses, dayTripPulses));
     }
     clock += (seconds + rng.between(5 * 60, 150 * 60)) * kCentisPerSecond;
   }
-  if (options.endOfDataWord) out.insert(out.end(), 4, 0xEE);
+  if (options.endOfDataWord) dtgw::appendEndOfData(out);
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include "grids/detail_grid_models.h"
 #include "grids/grid_panel.h"
 #include "grids/trip_grid_model.h"
+#include "tools/dtg_writer.h"
 
 namespace {
 
@@ -22,19 +23,16 @@ using namespace vorn;
 
 tstTrip tripOf(int seconds) {
   tstTrip t;
-  le::put_u32(t.header, hdr::Marker, kHeaderMarker);
-  const std::uint8_t start[] = {14, 3, 25, 9, 30, 0, 0};
-  std::copy(std::begin(start), std::end(start), t.header.begin() + hdr::Time);
+  t.header = dtgw::blankHeader();
+  dtgw::putTime(t.header, hdr::Time, dtgw::recordTime(14, 3, 25, 9, 30, 0));
   le::put_u16(t.header, hdr::K_Factor, 5096);
-  le::put_u32(t.trailer, trl::Marker, kTrailerMarker);
+  t.trailer = dtgw::blankTrailer();
   t.samples.resize(static_cast<std::size_t>(seconds));
   const std::span<tst_DATA> samples = t.samples.writable();
   for (int k = 0; k < seconds; ++k) {
     auto& b = samples[static_cast<std::size_t>(k)].bytes;
     const int s = k % 86400;
-    const std::uint8_t time[] = {14, 3, 25, static_cast<std::uint8_t>(s / 3600), static_cast<std::uint8_t>(s / 60 % 60),
-                                 static_cast<std::uint8_t>(s % 60), 0};
-    std::copy(std::begin(time), std::end(time), b.begin());
+    dtgw::putTime(b, smp::Time, dtgw::recordTime(14, 3, 25, s / 3600, s / 60 % 60, s % 60));
     b[smp::Speed] = static_cast<std::uint8_t>(k % 120);
     le::put_u16(b, smp::RPM, static_cast<std::uint16_t>(800 + k % 2000));
     le::put_u32(b, smp::Latitude, 37512345u + static_cast<std::uint32_t>(k));

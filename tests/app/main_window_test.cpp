@@ -330,17 +330,19 @@ class MainWindowTest : public QObject {
 
   void timerStartDoesNotRestartAndStopCancels() {
     auto* timer = find<QTimer>("statusResetTimer");
-    timer->setInterval(300);
+    timer->setInterval(1000);
     window_->setStatus(StatusText::Completion);
     window_->startStatusTimer();
-    QTest::qWait(200);
+    QTRY_VERIFY(timer->remainingTime() <= 500);  // half-way through
     window_->startStatusTimer();  // still running: keeps its first start
-    QTRY_COMPARE_WITH_TIMEOUT(window_->statusCaptionHtml(), captionOf(StatusText::Waiting), 250);
+    QVERIFY(timer->remainingTime() <= 500);
+    QTRY_COMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Waiting));
 
     window_->setStatus(StatusText::Completion);
     window_->startStatusTimer();
     window_->stopStatusTimer();
-    QTest::qWait(450);
+    QVERIFY(!timer->isActive());  // a stopped timer never resets the caption
+    QCoreApplication::processEvents();
     QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Completion));
   }
 
@@ -407,7 +409,8 @@ class MainWindowTest : public QObject {
     text.setText(QStringLiteral("a.dtg"));
     QDropEvent dropEvent(QPointF(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window_.get(), &dropEvent);
-    QTest::qWait(20);
+    QVERIFY(!dropEvent.isAccepted());
+    QCoreApplication::processEvents();  // a batch would start from a zero timer posted by the drop
     QVERIFY(script_.asked.isEmpty());
     QVERIFY(batch_.plans.empty());
   }
@@ -656,8 +659,10 @@ class MainWindowTest : public QObject {
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     QTRY_VERIFY(bar->value() < bar->maximum());
     const int kept = bar->value();
+    const int rangeBefore = bar->maximum();
     dropBatchAndWait(files(3));
-    QTest::qWait(50);  // a late scroll to the end would come now
+    QTRY_VERIFY(bar->maximum() > rangeBefore);  // the new lines are laid out
+    QCoreApplication::processEvents();  // a scroll to the end queued with the new range has run
     QCOMPARE(bar->value(), kept);
     QVERIFY(!logView->followsNewLines());
 

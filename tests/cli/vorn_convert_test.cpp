@@ -20,6 +20,7 @@
 #include "run/batch.h"
 #include "support/dtg_bytes.h"
 #include "support/files.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -138,6 +139,27 @@ TEST_F(VornConvertTest, GivesTheSameFilesAsTheBatchOfTheWindow) {
   cli["결과.LOG"] = withoutTimestamps(cli["결과.LOG"]);
   gui["결과.LOG"] = withoutTimestamps(gui["결과.LOG"]);
   EXPECT_EQ(cli, gui);
+}
+
+// The set-up command of the README: the bundled samples give the committed KS
+// files and result log (its time stamps put to the test clock's, as the
+// batch test writes them) and the summary (time and folder put to fixed texts).
+TEST_F(VornConvertTest, TheBundledSamplesGiveTheCommittedFilesAndSummary) {
+  const ProgramRun run = convert(dir.path(), {"--out", "out", VORN_SAMPLES_DIR});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const fs::path ks = dir.path() / "out" / utf8Path("국토부파일");
+  const fs::path log = ks / utf8Path("결과.LOG");
+  const std::regex stamp("\\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\] ");
+  const std::string stamped = std::regex_replace(readBytes(log), stamp, "[2014-03-25 14:05:09] ");
+  std::ofstream(log, std::ios::binary | std::ios::trunc) << stamped;
+  EXPECT_TRUE(matchesGoldenFolder(goldenPath("samples/국토부파일"), ks));
+
+  std::string summary = std::regex_replace(run.out, std::regex("\ntime [^\n]*\n"), "\ntime <seconds> s, <rate> MB/s\n");
+  const std::string folder = pathUtf8(ks) + "/";
+  const std::size_t at = summary.find(folder);
+  ASSERT_NE(at, std::string::npos) << summary;
+  summary.replace(at, folder.size(), "<out>/국토부파일/");
+  EXPECT_TRUE(matchesGoldenFile(goldenPath("cli/samples-summary.txt"), summary));
 }
 
 TEST_F(VornConvertTest, AFileGivenDirectlyIsReadWhateverItsNameAndReportedWhenItHoldsNoTrips) {

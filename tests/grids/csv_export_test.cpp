@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <filesystem>
 #include <string>
 
 #include "base/utf8_path.h"
 #include "grids/grid_panel.h"
 #include "grids/save_name.h"
 #include "support/fixture_trip.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 
 namespace vorn::grids {
@@ -42,11 +44,8 @@ class ScopedLocale {
   bool active_ = false;
 };
 
-const QByteArray kFixtureCsv =
-    "\xEF\xBB\xBF"
-    "No,시간,속도,RPM,위도,경도,방위각,G_X,G_Y,신호,상태,연료사용량\r\n"
-    "1,14-03-25 09:30:00.00,72,1450,37512345,127012345,275,-23,12,0x0001,0x0000,  1.500\r\n"
-    "2,14-03-25 09:30:01.00,255,65535,4294967295,127012345,275,-32768,32767,0x00A1,0xBEEF,1234.568\r\n";
+// The CSV of the fixture trip, as committed: a header row and one line per sample.
+const std::filesystem::path kFixtureCsv = goldenPath("grids/fixture-trip.csv");
 
 class SampleCsvTest : public ::testing::Test {
  protected:
@@ -68,7 +67,7 @@ TEST_F(SampleCsvTest, HeaderRowThenOneLinePerSampleInUtf8WithBom) {
   const QString name = dirOf(dir) + "/운행";
   QString error;
   ASSERT_TRUE(panel.saveSamplesCsv(csvFileName(name), &error)) << error.toStdString();
-  EXPECT_EQ(readAll(name + ".csv"), kFixtureCsv);
+  EXPECT_TRUE(matchesGoldenFile(kFixtureCsv, readAll(name + ".csv").toStdString()));
 }
 
 // On a system with a decimal comma the fuel cell keeps its point, so every
@@ -83,7 +82,7 @@ TEST_F(SampleCsvTest, NumbersIgnoreALocaleWithADecimalComma) {
   const QString name = dirOf(dir) + "/trip";
   QString error;
   ASSERT_TRUE(panel.saveSamplesCsv(csvFileName(name), &error)) << error.toStdString();
-  EXPECT_EQ(readAll(name + ".csv").toStdString(), kFixtureCsv.toStdString());
+  EXPECT_TRUE(matchesGoldenFile(kFixtureCsv, readAll(name + ".csv").toStdString()));
 }
 
 TEST(SaveName, TheExtensionIsAddedOnlyWhenTheNameDoesNotEndInIt) {

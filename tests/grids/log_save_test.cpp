@@ -8,6 +8,7 @@
 #include "base/cp949.h"
 #include "base/error.h"
 #include "base/utf8_path.h"
+#include "support/golden.h"
 #include "support/temp_dir.h"
 
 namespace vorn::grids {
@@ -37,8 +38,7 @@ TEST_F(LogSaveTest, DisplayedLinesInCp949WithCrLf) {
   memo.appendPlainText("");
   memo.appendPlainText("[2014-03-25 14:05:10] 전체 작업 완료");
   saveDisplayedLines(memo, name("log.txt"));
-  const std::string expected = cp949::fromUtf8("[2014-03-25 14:05:09] a.dtg 파일 읽기\r\n\r\n[2014-03-25 14:05:10] 전체 작업 완료\r\n");
-  EXPECT_EQ(readAll(name("log.txt")).toStdString(), expected);
+  EXPECT_TRUE(matchesGoldenFile(goldenPath("grids/log-save.txt"), readAll(name("log.txt")).toStdString()));
 }
 
 TEST_F(LogSaveTest, AWrappedEntryIsWrittenAsSeveralLines) {

@@ -10,7 +10,8 @@
 //
 // Every builder starts from plausible values (a valid plate, VIN, company
 // number and driver code, a daytime start in 2014), so a test sets only the
-// fields it is about. All offsets come from dtg/records.h.
+// fields it is about. The bytes are encoded by tools/dtg_writer.h, at the
+// offsets of dtg/records.h.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -24,23 +25,12 @@
 #include "base/date_time.h"
 #include "dtg/byte_reader.h"
 #include "dtg/records.h"
+#include "tools/dtg_writer.h"
 
 namespace vorn::fixture {
 
-inline RecordTime recordTime(std::uint8_t yy, std::uint8_t mo, std::uint8_t dd, std::uint8_t hh, std::uint8_t mi,
-                             std::uint8_t ss, std::uint8_t cc = 0) {
-  return RecordTime{{yy, mo, dd, hh, mi, ss, cc}};
-}
-
-// `t` moved by whole seconds, across minutes, hours, days and months; the
-// year byte is taken as 20yy and the hundredths are kept. `t` must be valid.
-inline RecordTime plusSeconds(const RecordTime& t, std::int64_t seconds) {
-  const DateTime start = makeDateTime(2000 + t.year(), t.month(), t.day(), t.hour(), t.minute(), t.second(), 0);
-  const CivilTime c = toCivil(DateTime{start.centis + seconds * kCentisPerSecond});
-  return recordTime(static_cast<std::uint8_t>(c.year % 100), static_cast<std::uint8_t>(c.month),
-                    static_cast<std::uint8_t>(c.day), static_cast<std::uint8_t>(c.hour),
-                    static_cast<std::uint8_t>(c.minute), static_cast<std::uint8_t>(c.second), t.hundredths());
-}
+using dtgw::plusSeconds;
+using dtgw::recordTime;
 
 // Field setters shared by the three record builders.
 template <class Self, std::size_t N>
@@ -55,11 +45,11 @@ class RecordBytes {
   Self& f64(std::size_t off, double v) { le::put_f64(bytes_, off, v); return self(); }
   // A fixed-width text field: the text's bytes (cut at `width`), then `pad`.
   Self& text(std::size_t off, std::size_t width, std::string_view s, std::uint8_t pad = 0) {
-    for (std::size_t i = 0; i < width; ++i) bytes_[off + i] = i < s.size() ? static_cast<std::uint8_t>(s[i]) : pad;
+    dtgw::putText(bytes_, off, width, s, pad);
     return self();
   }
   Self& time(std::size_t off, const RecordTime& t) {
-    std::copy(t.bytes.begin(), t.bytes.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(off));
+    dtgw::putTime(bytes_, off, t);
     return self();
   }
 
@@ -76,7 +66,7 @@ class RecordBytes {
 class HeaderBytes : public RecordBytes<HeaderBytes, kTripHeaderSize> {
  public:
   HeaderBytes() {
-    u32(hdr::Marker, kHeaderMarker);
+    bytes_ = dtgw::blankHeader();
     startTime(14, 3, 25, 9, 30, 0);
     driverName("HONG");
     driverCode("123456789016789012");
@@ -151,7 +141,7 @@ class SampleBytes : public RecordBytes<SampleBytes, kSampleSize> {
 class TrailerBytes : public RecordBytes<TrailerBytes, kTripTrailerSize> {
  public:
   TrailerBytes() {
-    u32(trl::Marker, kTrailerMarker);
+    bytes_ = dtgw::blankTrailer();
     endTime(14, 3, 25, 9, 40, 0);
   }
 
@@ -179,14 +169,20 @@ class DtgBytes {
   DtgBytes& trailer(const TrailerBytes& t = {}) { return raw(t.bytes()); }
   // A marker word alone, little-endian (the end-of-data word is just this).
   DtgBytes& word(std::uint32_t w) {
-    for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<std::uint8_t>(w >> (8 * i)));
+    dtgw::appendWord(bytes_, w);
     return *this;
   }
-  DtgBytes& endOfData() { return word(kEndOfDataMarker); }
+  DtgBytes& endOfData() {
+    dtgw::appendEndOfData(bytes_);
+    return *this;
+  }
   // A filler record: FF FF FF FF and the 32 bytes the reader skips with it.
-  DtgBytes& filler() { return raw(std::vector<std::uint8_t>(4 + kSampleSize, 0xFF)); }
+  DtgBytes& filler() {
+    dtgw::appendFiller(bytes_);
+    return *this;
+  }
   DtgBytes& raw(std::span<const std::uint8_t> b) {
-    bytes_.insert(bytes_.end(), b.begin(), b.end());
+    dtgw::appendRecord(bytes_, b);
     return *this;
   }
   DtgBytes& raw(std::initializer_list<std::uint8_t> b) { return raw(std::span<const std::uint8_t>(b.begin(), b.size())); }

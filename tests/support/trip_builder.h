@@ -4,7 +4,8 @@
 // The default trip is the worked example of the KS layout: K_Factor 5000,
 // day-trip pulses 61000, odometer pulses 600002500, offset 35 km, vehicle
 // type "11", plate 서울12가3456, driver code ending in 6789012, clean VIN and
-// business number, start 2014-03-25 09:30:00.
+// business number, start 2014-03-25 09:30:00. The bytes are encoded by
+// tools/dtg_writer.h.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -13,20 +14,11 @@
 #include "base/date_time.h"
 #include "dtg/byte_reader.h"
 #include "dtg/records.h"
+#include "tools/dtg_writer.h"
 
 namespace vorn::test {
 
-inline RecordTime recordTime(int yy, int month, int day, int hour, int minute, int second, int hundredths = 0) {
-  return RecordTime{{static_cast<std::uint8_t>(yy), static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day),
-                     static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute),
-                     static_cast<std::uint8_t>(second), static_cast<std::uint8_t>(hundredths)}};
-}
-
-// The record time of a date-time in the years 2000..2099.
-inline RecordTime recordTime(DateTime t) {
-  const CivilTime c = toCivil(t);
-  return recordTime(c.year % 100, c.month, c.day, c.hour, c.minute, c.second, c.millisecond / 10);
-}
+using dtgw::recordTime;
 
 // Sample fields, defaulting to the worked example's first sample.
 struct SampleFields {
@@ -43,7 +35,7 @@ struct SampleFields {
 
 inline tst_DATA makeSample(const RecordTime& t, const SampleFields& f = {}) {
   tst_DATA s;
-  std::memcpy(s.bytes.data() + smp::Time, t.bytes.data(), kRecordTimeSize);
+  dtgw::putTime(s.bytes, smp::Time, t);
   s.bytes[smp::Speed] = f.speed;
   le::put_u16(s.bytes, smp::RPM, f.rpm);
   le::put_u32(s.bytes, smp::Latitude, f.latitude);
@@ -59,7 +51,7 @@ inline tst_DATA makeSample(const RecordTime& t, const SampleFields& f = {}) {
 class TripBuilder {
  public:
   TripBuilder() {
-    le::put_u32(trip_.header, hdr::Marker, kHeaderMarker);
+    trip_.header = dtgw::blankHeader();
     start(recordTime(14, 3, 25, 9, 30, 0));
     text(hdr::Drv_Code, "123456789016789012");
     carType(0);
@@ -73,7 +65,7 @@ class TripBuilder {
   }
 
   TripBuilder& start(const RecordTime& t) {
-    std::memcpy(trip_.header.data() + hdr::Time, t.bytes.data(), kRecordTimeSize);
+    dtgw::putTime(trip_.header, hdr::Time, t);
     return *this;
   }
   TripBuilder& carType(std::uint8_t index) {
@@ -86,7 +78,7 @@ class TripBuilder {
   }
   // Raw bytes at a header offset (VIN, business number, driver code ...).
   TripBuilder& text(std::size_t offset, std::string_view bytes) {
-    std::memcpy(trip_.header.data() + offset, bytes.data(), bytes.size());
+    dtgw::putText(trip_.header, offset, bytes.size(), bytes, 0);
     return *this;
   }
   TripBuilder& kFactor(std::uint16_t k) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include "dtg/dtg_scan.h"
 #include "ks/trip_cut.h"
 #include "support/temp_dir.h"
@@ -40,6 +45,33 @@ TEST(DtgGenerator, SameSeedSameBytesOtherSeedOtherBytes) {
   EXPECT_EQ(a, generateDtgFile(o));
   o.seed = 43;
   EXPECT_NE(a, generateDtgFile(o));
+}
+
+// The bundled samples are the generator's output: the same options and seeds
+// give them again byte for byte, so the recordings stay reproducible.
+TEST(DtgGenerator, TheBundledSamplesComeAgainFromTheirSeeds) {
+  struct Sample {
+    const char* file;
+    std::uint64_t seed;
+    int trips;
+    bool junkAndFillers, missingTrailer;
+  };
+  const Sample samples[] = {{"sample-1.dtg", 101, 4, false, false},
+                            {"sample-2.dtg", 202, 4, true, false},
+                            {"sample-3.dtg", 303, 3, false, true}};
+  for (const auto& s : samples) {
+    GeneratorOptions o;
+    o.seed = s.seed;
+    o.trips = s.trips;
+    o.longTripShare = 0;
+    o.normalMinutesMin = 11;
+    o.normalMinutesMax = 22;
+    o.junkBeforeFirstHeader = o.fillerRecords = s.junkAndFillers;
+    o.missingTrailer = s.missingTrailer;
+    std::ifstream in(std::filesystem::path(VORN_SAMPLES_DIR) / s.file, std::ios::binary);
+    const std::vector<std::uint8_t> bundled{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_TRUE(generateDtgFile(o) == bundled) << s.file << " differs from what seed " << s.seed << " gives";
+  }
 }
 
 TEST(DtgGenerator, TripsReadBackWithTrailersValidIdentificationAndMostlyNormalDrives) {
