@@ -46,16 +46,16 @@ std::string noTripsText(const std::filesystem::path& file) {
   return pathUtf8(file.filename()) + ": 기록된 운행이 없습니다";
 }
 
-BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& events,
                           const Clock& clock) {
   const OutputFolderAnswer answer{plan.answer.yes, plan.answer.chosenFolder};
   BatchOutcome outcome;
-  BatchRunner runner(trips, logs, window, clock);
+  BatchRunner runner(trips, logs, events, clock);
   runner.setHooks(nothingConvertedHooks(logs.screen, outcome.nothingConverted));
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
-    runner.run(drop.files, drop.ksOutputFolder, BatchOrigin::Drop);
+    runner.run(drop.files, drop.ksOutputFolder);
     outcome.notes = describe(drop.problems, runner.fileProblems());
     if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, outcome);
     return outcome;
@@ -68,7 +68,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     ksOutputFolder = buttonBatchOutputFolder(*plan.inputFolder, answer);
     searchFolder(*plan.inputFolder, files, &problems);
   }
-  runner.run(files, ksOutputFolder, BatchOrigin::Button);
+  runner.run(files, ksOutputFolder);
   outcome.notes = describe(problems, runner.fileProblems());
   if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, outcome);
   return outcome;

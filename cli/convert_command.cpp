@@ -15,7 +15,7 @@
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
 #include "cli/terminal_text.h"
-#include "cli/terminal_window.h"
+#include "cli/progress_line.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 
@@ -86,40 +86,37 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   for (const FolderSearchProblem& p : problems)
     error("cannot search folder " + quoted(p.folder) + ": " + p.reason.message() + " (its files are left out)");
   summary.filesListed = static_cast<std::int64_t>(files.size());
-  std::int64_t bytesListed = 0;
   std::vector<std::int64_t> sizes;
-  for (const fs::path& f : files) bytesListed += sizes.emplace_back(fileSize(f));
+  for (const fs::path& f : files) sizes.push_back(fileSize(f));
 
   const bool showProgress = options.verbosity != Verbosity::Quiet && isSmartTerminal(stderr);
-  TerminalWindow window(showProgress ? stderr : nullptr, stop);
-  window.setTotals(summary.filesListed, bytesListed);
+  ProgressLine progress(showProgress ? stderr : nullptr, stop, sizes);
 
   SystemClock clock;
   ResultLog resultLog(clock);
   ScreenLog screenLog(clock);
   screenLog.setKeepLines(false);
   if (options.verbosity == Verbosity::Verbose)
-    screenLog.setListener([&window](const std::string& line) {
-      window.clearLine();
+    screenLog.setListener([&progress](const std::string& line) {
+      progress.clearLine();
       std::fprintf(stdout, "%s\n", terminalText(line).c_str());  // "<path>파일 읽는중..."
       std::fflush(stdout);
     });
 
   TripList trips;
-  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, window, clock);
+  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, progress, clock);
   runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   if (options.verbosity != Verbosity::Quiet)
-    window.setWaitListener([&window](const fs::path& folder) {
-      window.clearLine();
+    progress.setWaitListener([&progress](const fs::path& folder) {
+      progress.clearLine();
       error("waiting for another conversion into " + quoted(folder) + " to finish ...");
     });
   runner.setHooks({
-      [&](std::size_t i, const fs::path&) { window.fileStarting(static_cast<std::int64_t>(i), sizes[i]); },
+      nullptr,
       [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {
         summary.bytesRead += sizes[i];
         if (fileTrips.empty()) summary.filesWithoutTrips.push_back(file);
-        window.fileDone(static_cast<std::int64_t>(fileTrips.size()));
         // The batch clears the result log after its last file; count it before.
         summary.resultLogLines = resultLog.lines().size();
       },
@@ -133,26 +130,26 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
     summary.linkedFolders = linkedOutputFolders(summary.ksOutputFolder);
     if (options.verbosity == Verbosity::Verbose)
       for (const LinkedFolder& link : summary.linkedFolders) std::printf("%s\n", linkNote(link).c_str());
-    runner.run(files, summary.ksOutputFolder, BatchOrigin::Drop);
+    runner.run(files, summary.ksOutputFolder);
     if (runner.stopped()) {
       status = kExitInterrupted;
-      window.clearLine();
+      progress.clearLine();
       error("interrupted; the files converted so far stay");
     }
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;
-    window.clearLine();
+    progress.clearLine();
     error(std::string(e.what()) + "; not waiting (--no-wait)");
   } catch (const IoError& e) {
     status = exitStatusFor(e.kind());
-    window.clearLine();
+    progress.clearLine();
     error(e.what());
   } catch (const std::exception& e) {
     status = kExitSoftware;
-    window.clearLine();
+    progress.clearLine();
     error(std::string("internal error: ") + e.what());
   }
-  window.clearLine();
+  progress.clearLine();
   summary.fileProblems = runner.fileProblems();
   for (const FileProblem& p : summary.fileProblems) error(problemMessage(p));
   if (status == kExitOk && (!problems.empty() || !summary.fileProblems.empty())) status = kExitIoError;

@@ -45,31 +45,36 @@ QStringList filesBelow(const QString& folder) {
   return out;
 }
 
-// Forwards to the window's services and closes the window (as the "X"
-// button would) when the first file's conversion is complete.
-class CloseAfterFirstFile final : public vorn::WindowServices {
+// Forwards the batch's events to the window and closes the window (as the
+// "X" button would) when the first file's conversion is complete.
+class CloseAfterFirstFile final : public vorn::ConversionEvents {
  public:
-  CloseAfterFirstFile(vorn::WindowServices& inner, QWidget* window) : w_(inner), window_(window) {}
-  void setStatus(vorn::StatusText t) override { w_.setStatus(t); }
-  ProgressId createProgress(vorn::ProgressStep s, std::int64_t m) override { return w_.createProgress(s, m); }
-  void setProgress(ProgressId id, std::int64_t p) override { w_.setProgress(id, p); }
-  void destroyProgress(ProgressId id) override { w_.destroyProgress(id); }
-  void applyReleaseHeight() override { w_.applyReleaseHeight(); }
-  void applyReadingLayout() override { w_.applyReadingLayout(); }
-  void applyCompletionLayout() override {
-    w_.applyCompletionLayout();
+  CloseAfterFirstFile(vorn::ConversionEvents& inner, QWidget* window) : w_(inner), window_(window) {}
+  void waitingForOutputFolder(const std::filesystem::path& f) override { w_.waitingForOutputFolder(f); }
+  void fileStarted(std::size_t i, const std::filesystem::path& f) override { w_.fileStarted(i, f); }
+  void fileFinished(std::size_t i, const std::filesystem::path& f, std::size_t n) override { w_.fileFinished(i, f, n); }
+  void batchFinished(bool stopped) override { w_.batchFinished(stopped); }
+  void readingStarted(const std::filesystem::path& f) override { w_.readingStarted(f); }
+  void releasingTrips(std::size_t n) override { w_.releasingTrips(n); }
+  void scanningRecords(const std::filesystem::path& f) override { w_.scanningRecords(f); }
+  void tripsRead(std::size_t n) override { w_.tripsRead(n); }
+  void conversionStarted(int n) override { w_.conversionStarted(n); }
+  void tripConverted(const vorn::tstTrip& t, int i, const std::string& name, std::string_view folder) override {
+    w_.tripConverted(t, i, name, folder);
+  }
+  void tripSkipped(const vorn::tstTrip& t, int i, vorn::TripSkipReason r) override { w_.tripSkipped(t, i, r); }
+  void conversionEnded(int n) override { w_.conversionEnded(n); }
+  void fileConverted() override {
+    w_.fileConverted();
     QMetaObject::invokeMethod(window_, [w = window_] { w->close(); }, Qt::BlockingQueuedConnection);
   }
-  void stopStatusTimer() override { w_.stopStatusTimer(); }
-  void startStatusTimer() override { w_.startStatusTimer(); }
-  bool gridPanelShown() const override { return w_.gridPanelShown(); }
-  void tripGridStart() override { w_.tripGridStart(); }
-  void tripGridRow(const vorn::tstTrip& t, int i) override { w_.tripGridRow(t, i); }
-  void tripGridFinish(int n) override { w_.tripGridFinish(n); }
+  void stepStarted(vorn::BatchStep s, std::int64_t m) override { w_.stepStarted(s, m); }
+  void stepAdvanced(vorn::BatchStep s, std::int64_t p) override { w_.stepAdvanced(s, p); }
+  void stepEnded(vorn::BatchStep s) override { w_.stepEnded(s); }
   bool stopRequested() const override { return w_.stopRequested(); }
 
  private:
-  vorn::WindowServices& w_;
+  vorn::ConversionEvents& w_;
   QWidget* window_;
 };
 
@@ -317,7 +322,7 @@ class CoreBatchTest : public QObject {
     std::unique_ptr<CloseAfterFirstFile> closer;
     window_ = std::make_unique<MainWindow>(
         std::make_unique<FakeDialogs>(script_),
-        [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::WindowServices& w,
+        [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::ConversionEvents& w,
             const vorn::Clock& clock) {
           CloseAfterFirstFile services(w, window_.get());
           return runCoreBatch(plan, trips, logs, services, clock);

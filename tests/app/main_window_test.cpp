@@ -26,7 +26,7 @@
 #include "app/scripted_batch.h"
 
 using namespace vorn::app;
-using vorn::StatusText;
+using vorn::app::StatusText;
 
 namespace {
 
