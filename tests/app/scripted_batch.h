@@ -94,7 +94,10 @@ class ScriptedBatch {
         {
           StepProgress conv(w, BatchStep::Conversion, tripsPerFile);
           for (int t = 0; t < tripsPerFile; ++t) {
-            w.tripConverted(trips[t], t, "trip.txt", "정상");
+            if (t % 2)
+              w.tripSkipped(trips[t], t, TripSkipReason::CarType);
+            else
+              w.tripConverted(trips[t], t, "trip.txt", "정상");
             conv.set(t + 1);
           }
           w.conversionEnded(tripsPerFile);
