@@ -63,6 +63,31 @@ std::int64_t fileSize(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+
+// Counts every file read into the summary, on the event's way to the progress line.
+class SummaryCount final : public RelayedEvents {
+ public:
+  SummaryCount(ConversionEvents& next, BatchSummary& summary, const std::vector<std::int64_t>& sizes,
+               const ResultLog& resultLog)
+      : RelayedEvents(next), summary_(summary), sizes_(sizes), resultLog_(resultLog) {}
+
+  void fileFinished(std::size_t index, const fs::path& file, std::size_t trips) override {
+    summary_.bytesRead += sizes_[index];
+    if (trips == 0) summary_.filesWithoutTrips.push_back(file);
+    // The batch clears the result log after its last file; count it before.
+    summary_.resultLogLines = resultLog_.lines().size();
+    RelayedEvents::fileFinished(index, file, trips);
+  }
+
+ private:
+  BatchSummary& summary_;
+  const std::vector<std::int64_t>& sizes_;
+  const ResultLog& resultLog_;
+};
+
+}  // namespace
+
 int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   const auto started = std::chrono::steady_clock::now();
 
@@ -104,7 +129,8 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
     });
 
   TripList trips;
-  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, progress, clock);
+  SummaryCount counted(progress, summary, sizes, resultLog);
+  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, counted, clock);
   runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   if (options.verbosity != Verbosity::Quiet)
@@ -112,16 +138,6 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
       progress.clearLine();
       error("waiting for another conversion into " + quoted(folder) + " to finish ...");
     });
-  runner.setHooks({
-      nullptr,
-      [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {
-        summary.bytesRead += sizes[i];
-        if (fileTrips.empty()) summary.filesWithoutTrips.push_back(file);
-        // The batch clears the result log after its last file; count it before.
-        summary.resultLogLines = resultLog.lines().size();
-      },
-  });
-
   int status = kExitOk;
   try {
     // Created at once, as a drop does, so that a folder that cannot be

@@ -53,6 +53,10 @@ void ProgressLine::conversionStarted(int tripCount) {
   draw(false);
 }
 
+void ProgressLine::stepStarted(BatchStep step, std::int64_t) {
+  if (step == BatchStep::Batch) draw(false);  // the line shows from the batch's start
+}
+
 // The scan moves for every marker word the reader takes in, and at least
 // once per 64 KiB of samples: the clock is looked at only now and then (at
 // most every 16 MiB of samples), so the line still moves through a large

@@ -39,6 +39,7 @@ class ProgressLine : public ConversionEvents {
   void fileStarted(std::size_t index, const std::filesystem::path& file) override;
   void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override;
   void conversionStarted(int tripCount) override;
+  void stepStarted(BatchStep step, std::int64_t maximum) override;
   void stepAdvanced(BatchStep step, std::int64_t position) override;
   void stepEnded(BatchStep step) override;
   bool stopRequested() const override { return stop_.load(std::memory_order_relaxed); }

@@ -76,6 +76,38 @@ class ConversionEvents {
   virtual bool stopRequested() const { return false; }
 };
 
+// Passes every event on to `next`; a front end derives from it to take a
+// look at some events on their way.
+class RelayedEvents : public ConversionEvents {
+ public:
+  explicit RelayedEvents(ConversionEvents& next) : next_(next) {}
+
+  void waitingForOutputFolder(const std::filesystem::path& f) override { next_.waitingForOutputFolder(f); }
+  void fileStarted(std::size_t i, const std::filesystem::path& f) override { next_.fileStarted(i, f); }
+  void fileFinished(std::size_t i, const std::filesystem::path& f, std::size_t n) override {
+    next_.fileFinished(i, f, n);
+  }
+  void batchFinished(bool stopped) override { next_.batchFinished(stopped); }
+  void readingStarted(const std::filesystem::path& f) override { next_.readingStarted(f); }
+  void releasingTrips(std::size_t n) override { next_.releasingTrips(n); }
+  void scanningRecords(const std::filesystem::path& f) override { next_.scanningRecords(f); }
+  void tripsRead(std::size_t n) override { next_.tripsRead(n); }
+  void conversionStarted(int n) override { next_.conversionStarted(n); }
+  void tripConverted(const tstTrip& t, int i, const std::string& name, std::string_view folder) override {
+    next_.tripConverted(t, i, name, folder);
+  }
+  void tripSkipped(const tstTrip& t, int i, TripSkipReason r) override { next_.tripSkipped(t, i, r); }
+  void conversionEnded(int n) override { next_.conversionEnded(n); }
+  void fileConverted() override { next_.fileConverted(); }
+  void stepStarted(BatchStep s, std::int64_t m) override { next_.stepStarted(s, m); }
+  void stepAdvanced(BatchStep s, std::int64_t p) override { next_.stepAdvanced(s, p); }
+  void stepEnded(BatchStep s) override { next_.stepEnded(s); }
+  bool stopRequested() const override { return next_.stopRequested(); }
+
+ private:
+  ConversionEvents& next_;
+};
+
 // A step whose end is told on every way out of its scope.
 class StepProgress {
  public:

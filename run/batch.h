@@ -111,13 +111,6 @@ struct FileProblem {
 // "<path> 읽는 중 변경됨".
 std::string fileProblemText(const FileProblem& problem);
 
-// Called around each file of a batch, for front ends that report progress.
-struct BatchHooks {
-  std::function<void(std::size_t index, const std::filesystem::path& file)> fileStarting;
-  // After the file's trips were converted; `trips` are that file's trips.
-  std::function<void(std::size_t index, const std::filesystem::path& file, const TripList& trips)> fileDone;
-};
-
 // Runs the files of one batch. The trip list belongs to the caller (the
 // window shows the last file's trips afterwards).
 class BatchRunner {
@@ -149,7 +142,6 @@ class BatchRunner {
   // told not to wait.
   void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
 
-  void setHooks(BatchHooks hooks) { hooks_ = std::move(hooks); }
   void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
 
   // Reads the next file on a second thread while the current one is
@@ -179,14 +171,13 @@ class BatchRunner {
   ActivityLogs logs_;
   ConversionEvents& events_;
   const Clock& clock_;
-  BatchHooks hooks_;
   void convertFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
                     StepProgress& progress);
   void convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
                                 const std::filesystem::path& ksOutputFolder, StepProgress& progress);
   // Before each file: false when a stop was asked for (the batch then
-  // ends); otherwise tells the hook and fileStarted, and makes sure the KS
-  // output folder exists.
+  // ends); otherwise tells fileStarted and makes sure the KS output folder
+  // exists.
   bool startFile(std::size_t index, const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder);
   void fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress);
   ConversionPieces conversionPieces();

@@ -127,7 +127,6 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
     stopped_ = true;
     return false;
   }
-  if (hooks_.fileStarting) hooks_.fileStarting(index, file);
   events_.fileStarted(index, file);
   ensureKsOutputFolder(ksOutputFolder);
   return true;
@@ -136,7 +135,6 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress) {
   ++filesDone_;
   progress.set(static_cast<std::int64_t>(index + 1));
-  if (hooks_.fileDone) hooks_.fileDone(index, file, trips_);
   events_.fileFinished(index, file, trips_.size());
 }
 

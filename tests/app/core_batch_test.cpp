@@ -45,36 +45,17 @@ QStringList filesBelow(const QString& folder) {
   return out;
 }
 
-// Forwards the batch's events to the window and closes the window (as the
+// Passes the batch's events on to the window and closes the window (as the
 // "X" button would) when the first file's conversion is complete.
-class CloseAfterFirstFile final : public vorn::ConversionEvents {
+class CloseAfterFirstFile final : public vorn::RelayedEvents {
  public:
-  CloseAfterFirstFile(vorn::ConversionEvents& inner, QWidget* window) : w_(inner), window_(window) {}
-  void waitingForOutputFolder(const std::filesystem::path& f) override { w_.waitingForOutputFolder(f); }
-  void fileStarted(std::size_t i, const std::filesystem::path& f) override { w_.fileStarted(i, f); }
-  void fileFinished(std::size_t i, const std::filesystem::path& f, std::size_t n) override { w_.fileFinished(i, f, n); }
-  void batchFinished(bool stopped) override { w_.batchFinished(stopped); }
-  void readingStarted(const std::filesystem::path& f) override { w_.readingStarted(f); }
-  void releasingTrips(std::size_t n) override { w_.releasingTrips(n); }
-  void scanningRecords(const std::filesystem::path& f) override { w_.scanningRecords(f); }
-  void tripsRead(std::size_t n) override { w_.tripsRead(n); }
-  void conversionStarted(int n) override { w_.conversionStarted(n); }
-  void tripConverted(const vorn::tstTrip& t, int i, const std::string& name, std::string_view folder) override {
-    w_.tripConverted(t, i, name, folder);
-  }
-  void tripSkipped(const vorn::tstTrip& t, int i, vorn::TripSkipReason r) override { w_.tripSkipped(t, i, r); }
-  void conversionEnded(int n) override { w_.conversionEnded(n); }
+  CloseAfterFirstFile(vorn::ConversionEvents& window, QWidget* widget) : RelayedEvents(window), window_(widget) {}
   void fileConverted() override {
-    w_.fileConverted();
+    RelayedEvents::fileConverted();
     QMetaObject::invokeMethod(window_, [w = window_] { w->close(); }, Qt::BlockingQueuedConnection);
   }
-  void stepStarted(vorn::BatchStep s, std::int64_t m) override { w_.stepStarted(s, m); }
-  void stepAdvanced(vorn::BatchStep s, std::int64_t p) override { w_.stepAdvanced(s, p); }
-  void stepEnded(vorn::BatchStep s) override { w_.stepEnded(s); }
-  bool stopRequested() const override { return w_.stopRequested(); }
 
  private:
-  vorn::ConversionEvents& w_;
   QWidget* window_;
 };
 

@@ -58,9 +58,8 @@ class BatchFaults : public ::testing::Test {
   }
 
   // Runs a batch over `files`; returns the error that ended it.
-  std::optional<IoError> runBatch(const std::vector<fs::path>& list, BatchHooks hooks = {}) {
+  std::optional<IoError> runBatch(const std::vector<fs::path>& list) {
     BatchRunner runner(trips, {resultLog, screenLog}, events, clock);
-    runner.setHooks(std::move(hooks));
     try {
       runner.run(list, out);
     } catch (const IoError& e) {

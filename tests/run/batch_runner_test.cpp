@@ -164,7 +164,7 @@ TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
     bool stopRequested() const override { return stop; }
   } stopping;
   BatchRunner stoppable(trips, ActivityLogs{resultLog, screenLog}, stopping, clock);
-  stoppable.setHooks({nullptr, [&](std::size_t, const fs::path&, const TripList&) { stopping.stop = true; }});
+  stopping.onFileFinished = [&](std::size_t) { stopping.stop = true; };
   DtgBytes clean;
   normalTrip(clean, 25, 9);
   const fs::path a = write("a.dtg", clean);
@@ -300,9 +300,9 @@ TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
       BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
       r.setReadAhead(readAhead);
       // What the conversion of the first file writes into the folder.
-      r.setHooks({nullptr, [&](std::size_t i, const fs::path&, const TripList&) {
-                    if (i == 0) after.writeTo(inside);
-                  }});
+      w.onFileFinished = [&](std::size_t i) {
+        if (i == 0) after.writeTo(inside);
+      };
       r.run({first, second}, ksFolder);
       EXPECT_TRUE(r.fileProblems().empty());
       EXPECT_TRUE(namesIn(ksFolder / "Error").empty()) << "the file was read before it was written";
@@ -373,7 +373,7 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
     r.setReadAhead(readAhead);
     r.setTripsPerPiece(perPiece);
     std::vector<std::string> lines;  // the batch clears the log after its last file
-    r.setHooks({{}, [&](std::size_t, const fs::path&, const TripList&) { lines = result.lines(); }});
+    w.onFileFinished = [&](std::size_t) { lines = result.lines(); };
     r.run(files, ksOutputFolderInside(dir.path() / out));
     EXPECT_TRUE(w.openSteps.empty());
     return Outcome{tree(dir.path() / out), screen.lines(), lines, t.size(), r.totals().tripsFound};

@@ -1,6 +1,7 @@
 #pragma once
 // Records every event of a conversion as a line of text, so tests can check
 // what the batch, the reader and the converter report, in order.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@ class RecordingEvents : public ConversionEvents {
  public:
   std::vector<std::string> calls;
   std::map<BatchStep, std::int64_t> openSteps;  // steps begun and not yet ended, with their maximum
+  std::function<void(std::size_t index)> onFileFinished;  // a test's own step after each file
 
   static const char* name(BatchStep s) {
     switch (s) {
@@ -41,6 +43,7 @@ class RecordingEvents : public ConversionEvents {
   }
   void fileFinished(std::size_t index, const std::filesystem::path&, std::size_t trips) override {
     calls.push_back("file-finished " + std::to_string(index) + " " + std::to_string(trips));
+    if (onFileFinished) onFileFinished(index);
   }
   void batchFinished(bool stopped) override { calls.push_back(stopped ? "batch-stopped" : "batch-finished"); }
   void readingStarted(const std::filesystem::path&) override { calls.push_back("reading-started"); }
