@@ -67,7 +67,7 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
     // The last save holds every finding of the batch; the next batch starts empty.
     if (resultLogWritten_) logs_.result.clear();
     stopped_ = stopped_ || events_.stopRequested();
-    if (!stopped_) events_.batchFinished(false);
+    if (!stopped_) events_.batchFinished(false);  // while the batch's step is still shown
   }
   if (stopped_) events_.batchFinished(true);
 }
