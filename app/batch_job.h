@@ -2,7 +2,7 @@
 // What the window hands to its worker for one batch: the operator's choices
 // from the dialogs or the drop. The worker settles the KS output folder,
 // collects the input files and runs them; none of that touches the window
-// except through WindowServices.
+// except through the events it reports (ConversionEvents).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "base/activity_log.h"
 #include "base/clock.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 
 namespace vorn::app {
 
@@ -50,10 +50,10 @@ struct BatchOutcome {
 // Runs on the worker. Throws on an error that ends the batch (shown to the
 // operator in the error box).
 using BatchFunction =
-    std::function<BatchOutcome(const BatchPlan&, TripList&, ActivityLogs, WindowServices&, const Clock&)>;
+    std::function<BatchOutcome(const BatchPlan&, TripList&, ActivityLogs, ConversionEvents&, const Clock&)>;
 
 // The real batch of the core.
-BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& events,
                           const Clock& clock);
 
 // The texts of a batch that found nothing to convert.

@@ -22,17 +22,24 @@ std::vector<std::string> describe(const std::vector<FolderSearchProblem>& proble
 
 // Says on the on-screen log when a file held no trip, and keeps the word
 // for the caption while that file is the last one converted.
-BatchHooks nothingConvertedHooks(ScreenLog& screen, std::string& nothingConverted) {
-  BatchHooks hooks;
-  hooks.fileDone = [&screen, &nothingConverted](std::size_t, const std::filesystem::path& file,
-                                                const TripList& trips) {
-    nothingConverted.clear();
-    if (!trips.empty()) return;
-    nothingConverted = noTripsText(file);
-    screen.append(nothingConverted);
-  };
-  return hooks;
-}
+class NothingConverted final : public RelayedEvents {
+ public:
+  NothingConverted(ConversionEvents& window, ScreenLog& screen, std::string& text)
+      : RelayedEvents(window), screen_(screen), text_(text) {}
+
+  void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override {
+    text_.clear();
+    if (trips == 0) {
+      text_ = noTripsText(file);
+      screen_.append(text_);
+    }
+    RelayedEvents::fileFinished(index, file, trips);
+  }
+
+ private:
+  ScreenLog& screen_;
+  std::string& text_;
+};
 
 // A batch asked to convert something that held no DTG file at all.
 void noDtgFiles(ScreenLog& screen, BatchOutcome& outcome) {
@@ -46,16 +53,16 @@ std::string noTripsText(const std::filesystem::path& file) {
   return pathUtf8(file.filename()) + ": 기록된 운행이 없습니다";
 }
 
-BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& window,
+BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& events,
                           const Clock& clock) {
   const OutputFolderAnswer answer{plan.answer.yes, plan.answer.chosenFolder};
   BatchOutcome outcome;
-  BatchRunner runner(trips, logs, window, clock);
-  runner.setHooks(nothingConvertedHooks(logs.screen, outcome.nothingConverted));
+  NothingConverted told(events, logs.screen, outcome.nothingConverted);
+  BatchRunner runner(trips, logs, told, clock);
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
-    runner.run(drop.files, drop.ksOutputFolder, BatchOrigin::Drop);
+    runner.run(drop.files, drop.ksOutputFolder);
     outcome.notes = describe(drop.problems, runner.fileProblems());
     if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, outcome);
     return outcome;
@@ -68,7 +75,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     ksOutputFolder = buttonBatchOutputFolder(*plan.inputFolder, answer);
     searchFolder(*plan.inputFolder, files, &problems);
   }
-  runner.run(files, ksOutputFolder, BatchOrigin::Button);
+  runner.run(files, ksOutputFolder);
   outcome.notes = describe(problems, runner.fileProblems());
   if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, outcome);
   return outcome;

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <limits>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -72,13 +73,82 @@ void WindowBridge::setStatus(StatusText text) {
 }
 
 void WindowBridge::waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) {
+  post([w = &window_] { w->stopStatusTimer(); });  // keeps the wait shown
   post([w = &window_, lines = outputFolderWaitLines(QString::fromStdString(pathUtf8(ksOutputFolder)))] {
     w->statusLines_ = lines;
     w->topPanel_->setCaptionHtml(app::statusCaptionHtml(lines));
   });
 }
 
-WindowServices::ProgressId WindowBridge::createProgress(ProgressStep, std::int64_t maximum) {
+void WindowBridge::batchFinished(bool stopped) {
+  // A stopped batch leaves its caption as it is.
+  if (!stopped) post([w = &window_] { w->startStatusTimer(); });
+}
+
+void WindowBridge::readingStarted(const std::filesystem::path&) {
+  post([w = &window_] { w->stopStatusTimer(); });
+}
+
+void WindowBridge::releasingTrips(std::size_t) { setStatus(StatusText::MemoryRelease); }
+
+void WindowBridge::scanningRecords(const std::filesystem::path&) { setStatus(StatusText::Analysing); }
+
+void WindowBridge::conversionStarted(int) {
+  setStatus(StatusText::Generating);
+  // The trip grid follows the conversion only while its panel is shown.
+  gridFilling_ = gridShown_.load();
+  if (gridFilling_) post([w = &window_] { w->tripGridStarted(); });
+}
+
+void WindowBridge::tripConverted(const tstTrip& trip, int index, const std::string&, std::string_view) {
+  tripGridRow(trip, index);
+}
+
+void WindowBridge::tripSkipped(const tstTrip& trip, int index, TripSkipReason) { tripGridRow(trip, index); }
+
+void WindowBridge::tripGridRow(const tstTrip& trip, int index) {
+  if (!gridFilling_) return;
+  // The row's texts are made here, where the trip is; the grid gets plain data.
+  post([w = &window_, row = tripRowFor(trip, index, generation_.load())] { w->inspectionGrids_->tripGridRow(row); });
+}
+
+void WindowBridge::conversionEnded(int tripCount) {
+  if (!gridFilling_) return;
+  gridFilling_ = false;
+  post([w = &window_, tripCount] { w->tripGridFinished(tripCount); });
+}
+
+void WindowBridge::fileConverted() {
+  setStatus(StatusText::Completion);
+  post([w = &window_] { w->applyCompletionLayout(); });
+}
+
+void WindowBridge::stepStarted(BatchStep step, std::int64_t maximum) {
+  stepBars_[static_cast<int>(step)] = createProgress(maximum);
+  switch (step) {
+    case BatchStep::Release: {
+      // The previous file's trips are released now: rows written for them
+      // must never be read again.
+      const std::uint64_t generation = ++generation_;
+      post([w = &window_, generation] {
+        w->tripsReleased(generation);
+        w->applyReleaseHeight();
+      });
+      break;
+    }
+    case BatchStep::Scan: post([w = &window_] { w->applyReadingLayout(); }); break;
+    case BatchStep::Batch:
+    case BatchStep::Conversion: break;
+  }
+}
+
+void WindowBridge::stepAdvanced(BatchStep step, std::int64_t position) {
+  setProgress(stepBars_[static_cast<int>(step)], position);
+}
+
+void WindowBridge::stepEnded(BatchStep step) { destroyProgress(std::exchange(stepBars_[static_cast<int>(step)], 0)); }
+
+WindowBridge::ProgressId WindowBridge::createProgress(std::int64_t maximum) {
   const ProgressId id = nextProgressId_.fetch_add(1);
   post([w = &window_, id, maximum] { w->createProgressBar(id, maximum); });
   return id;
@@ -113,45 +183,6 @@ void WindowBridge::destroyProgress(ProgressId id) {
     }
     window_.destroyProgressBar(id);
   });
-}
-
-void WindowBridge::applyReleaseHeight() {
-  // The reader releases the previous file's trips here: rows written for
-  // them must never be read again.
-  const std::uint64_t generation = ++generation_;
-  post([w = &window_, generation] {
-    w->tripsReleased(generation);
-    w->applyReleaseHeight();
-  });
-}
-
-void WindowBridge::applyReadingLayout() {
-  post([w = &window_] { w->applyReadingLayout(); });
-}
-
-void WindowBridge::applyCompletionLayout() {
-  post([w = &window_] { w->applyCompletionLayout(); });
-}
-
-void WindowBridge::stopStatusTimer() {
-  post([w = &window_] { w->stopStatusTimer(); });
-}
-
-void WindowBridge::startStatusTimer() {
-  post([w = &window_] { w->startStatusTimer(); });
-}
-
-void WindowBridge::tripGridStart() {
-  post([w = &window_] { w->tripGridStarted(); });
-}
-
-void WindowBridge::tripGridRow(const tstTrip& trip, int index) {
-  // The row's texts are made here, where the trip is; the grid gets plain data.
-  post([w = &window_, row = tripRowFor(trip, index, generation_.load())] { w->inspectionGrids_->tripGridRow(row); });
-}
-
-void WindowBridge::tripGridFinish(int tripCount) {
-  post([w = &window_, tripCount] { w->tripGridFinished(tripCount); });
 }
 
 // ---------------------------------------------------------------- window

@@ -5,7 +5,8 @@
 // and the step progress bars of a running batch.
 //
 // A batch runs on a worker thread. The worker reaches the window only
-// through WindowBridge, which posts every call to the interface thread; the
+// through WindowBridge, which turns the batch's events into calls posted to
+// the interface thread; the
 // trip list and the result log belong to this window but only the worker
 // touches them while a batch runs.
 #include <atomic>
@@ -22,11 +23,12 @@
 
 #include "app/batch_job.h"
 #include "app/dialogs.h"
+#include "app/status_caption.h"
 #include "app/window_geometry.h"
 #include "base/activity_log.h"
 #include "base/clock.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -44,27 +46,28 @@ class MainWindow;
 class SmoothButton;
 class SmoothPanel;
 
-// The window services of a batch, called on the worker; each call is posted
-// to the window as a queued call, in order.
-class WindowBridge final : public WindowServices {
+// What the window makes of a batch's events, told on the worker: each event
+// becomes calls posted to the window, in order (captions, layouts, progress
+// bars, the status timer, and the trip grid while its panel is shown).
+class WindowBridge final : public ConversionEvents {
  public:
+  using ProgressId = int;
   explicit WindowBridge(MainWindow& window) : window_(window) {}
 
-  void setStatus(StatusText text) override;
   void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
-  ProgressId createProgress(ProgressStep step, std::int64_t maximum) override;
-  void setProgress(ProgressId id, std::int64_t position) override;
-  void destroyProgress(ProgressId id) override;
-  void processEvents() override {}  // the worker leaves window events to the interface thread
-  void applyReleaseHeight() override;
-  void applyReadingLayout() override;
-  void applyCompletionLayout() override;
-  void stopStatusTimer() override;
-  void startStatusTimer() override;
-  bool gridPanelShown() const override { return gridShown_.load(); }
-  void tripGridStart() override;
-  void tripGridRow(const tstTrip& trip, int index) override;
-  void tripGridFinish(int tripCount) override;
+  void batchFinished(bool stopped) override;
+  void readingStarted(const std::filesystem::path& file) override;
+  void releasingTrips(std::size_t count) override;
+  void scanningRecords(const std::filesystem::path& file) override;
+  void conversionStarted(int tripCount) override;
+  void tripConverted(const tstTrip& trip, int index, const std::string& ksFileName,
+                     std::string_view resultFolder) override;
+  void tripSkipped(const tstTrip& trip, int index, TripSkipReason reason) override;
+  void conversionEnded(int tripCount) override;
+  void fileConverted() override;
+  void stepStarted(BatchStep step, std::int64_t maximum) override;
+  void stepAdvanced(BatchStep step, std::int64_t position) override;
+  void stepEnded(BatchStep step) override;
   bool stopRequested() const override { return stop_.load(); }
 
   // Interface thread.
@@ -76,8 +79,19 @@ class WindowBridge final : public WindowServices {
  private:
   template <class F>
   void post(F&& call);
+  void setStatus(StatusText text);
+  void tripGridRow(const tstTrip& trip, int index);
+  // The progress bar of a step: made when it starts, moved, and destroyed
+  // when it ends.
+  ProgressId createProgress(std::int64_t maximum);
+  void setProgress(ProgressId id, std::int64_t position);
+  void destroyProgress(ProgressId id);
 
   MainWindow& window_;
+  // Worker: the bar of each step in hand, and whether the trip list being
+  // converted fills the trip grid (decided when its conversion starts).
+  ProgressId stepBars_[4] = {};
+  bool gridFilling_ = false;
   std::atomic<bool> gridShown_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> nextProgressId_{1};
@@ -102,7 +116,7 @@ class MainWindow : public QWidget {
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  // --- Operations of the window services (interface thread) ---
+  // --- What the batch's events come to (interface thread) ---
   // Every size change goes through here; the window shape follows.
   void setWindowSize(std::optional<int> width, std::optional<int> height);
   void applyReleaseHeight();
@@ -141,7 +155,7 @@ class MainWindow : public QWidget {
 
  signals:
   void batchFinished();
-  void statusChanged(vorn::StatusText text);
+  void statusChanged(vorn::app::StatusText text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

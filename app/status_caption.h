@@ -4,9 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "dtg/window_services.h"
-
 namespace vorn::app {
+
+// What the status caption says.
+enum class StatusText { Waiting, MemoryRelease, Analysing, Generating, Completion };
 
 // The face every caption names; installKoreanFontFallback() maps it to an
 // installed Korean font where it is missing.

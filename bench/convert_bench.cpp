@@ -17,7 +17,7 @@
 #include "dtg/byte_reader.h"
 #include "dtg/dtg_reader.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 #include "ks/ks_record.h"
 #include "ks/trip_converter.h"
 #include "tools/dtg_generator.h"
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
   ManualClock clock({2014, 3, 25, 14, 5, 9, 0});
   ResultLog resultLog(clock);
   ScreenLog screenLog(clock);
-  WindowServices window;
+  ConversionEvents window;
   TripList trips;
   std::int64_t samples = 0;
   auto convertCorpus = [&] {

@@ -34,10 +34,10 @@ struct ReaderRun {
 };
 
 // Reads every file as a batch does: release of the previous trips, scan with
-// progress and event points (a window that does nothing), and a conversion
+// its progress told (to events that do nothing), and a conversion
 // step that only counts.
 ReaderRun readAll(const std::vector<std::filesystem::path>& files) {
-  WindowServices window;
+  ConversionEvents window;
   SystemClock clock;
   ScreenLog screen(clock);
   TripList trips;

@@ -15,7 +15,7 @@
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
 #include "cli/terminal_text.h"
-#include "cli/terminal_window.h"
+#include "cli/progress_line.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 
@@ -63,6 +63,31 @@ std::int64_t fileSize(const fs::path& p) {
 
 }  // namespace
 
+namespace {
+
+// Counts every file read into the summary, on the event's way to the progress line.
+class SummaryCount final : public RelayedEvents {
+ public:
+  SummaryCount(ConversionEvents& next, BatchSummary& summary, const std::vector<std::int64_t>& sizes,
+               const ResultLog& resultLog)
+      : RelayedEvents(next), summary_(summary), sizes_(sizes), resultLog_(resultLog) {}
+
+  void fileFinished(std::size_t index, const fs::path& file, std::size_t trips) override {
+    summary_.bytesRead += sizes_[index];
+    if (trips == 0) summary_.filesWithoutTrips.push_back(file);
+    // The batch clears the result log after its last file; count it before.
+    summary_.resultLogLines = resultLog_.lines().size();
+    RelayedEvents::fileFinished(index, file, trips);
+  }
+
+ private:
+  BatchSummary& summary_;
+  const std::vector<std::int64_t>& sizes_;
+  const ResultLog& resultLog_;
+};
+
+}  // namespace
+
 int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   const auto started = std::chrono::steady_clock::now();
 
@@ -86,45 +111,33 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   for (const FolderSearchProblem& p : problems)
     error("cannot search folder " + quoted(p.folder) + ": " + p.reason.message() + " (its files are left out)");
   summary.filesListed = static_cast<std::int64_t>(files.size());
-  std::int64_t bytesListed = 0;
   std::vector<std::int64_t> sizes;
-  for (const fs::path& f : files) bytesListed += sizes.emplace_back(fileSize(f));
+  for (const fs::path& f : files) sizes.push_back(fileSize(f));
 
   const bool showProgress = options.verbosity != Verbosity::Quiet && isSmartTerminal(stderr);
-  TerminalWindow window(showProgress ? stderr : nullptr, stop);
-  window.setTotals(summary.filesListed, bytesListed);
+  ProgressLine progress(showProgress ? stderr : nullptr, stop, sizes);
 
   SystemClock clock;
   ResultLog resultLog(clock);
   ScreenLog screenLog(clock);
   screenLog.setKeepLines(false);
   if (options.verbosity == Verbosity::Verbose)
-    screenLog.setListener([&window](const std::string& line) {
-      window.clearLine();
+    screenLog.setListener([&progress](const std::string& line) {
+      progress.clearLine();
       std::fprintf(stdout, "%s\n", terminalText(line).c_str());  // "<path>파일 읽는중..."
       std::fflush(stdout);
     });
 
   TripList trips;
-  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, window, clock);
+  SummaryCount counted(progress, summary, sizes, resultLog);
+  BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, counted, clock);
   runner.setReadAhead(true);  // both cores: the next file is read while this one is converted
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   if (options.verbosity != Verbosity::Quiet)
-    window.setWaitListener([&window](const fs::path& folder) {
-      window.clearLine();
+    progress.setWaitListener([&progress](const fs::path& folder) {
+      progress.clearLine();
       error("waiting for another conversion into " + quoted(folder) + " to finish ...");
     });
-  runner.setHooks({
-      [&](std::size_t i, const fs::path&) { window.fileStarting(static_cast<std::int64_t>(i), sizes[i]); },
-      [&](std::size_t i, const fs::path& file, const TripList& fileTrips) {
-        summary.bytesRead += sizes[i];
-        if (fileTrips.empty()) summary.filesWithoutTrips.push_back(file);
-        window.fileDone(static_cast<std::int64_t>(fileTrips.size()));
-        // The batch clears the result log after its last file; count it before.
-        summary.resultLogLines = resultLog.lines().size();
-      },
-  });
-
   int status = kExitOk;
   try {
     // Created at once, as a drop does, so that a folder that cannot be
@@ -133,26 +146,26 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
     summary.linkedFolders = linkedOutputFolders(summary.ksOutputFolder);
     if (options.verbosity == Verbosity::Verbose)
       for (const LinkedFolder& link : summary.linkedFolders) std::printf("%s\n", linkNote(link).c_str());
-    runner.run(files, summary.ksOutputFolder, BatchOrigin::Drop);
+    runner.run(files, summary.ksOutputFolder);
     if (runner.stopped()) {
       status = kExitInterrupted;
-      window.clearLine();
+      progress.clearLine();
       error("interrupted; the files converted so far stay");
     }
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;
-    window.clearLine();
+    progress.clearLine();
     error(std::string(e.what()) + "; not waiting (--no-wait)");
   } catch (const IoError& e) {
     status = exitStatusFor(e.kind());
-    window.clearLine();
+    progress.clearLine();
     error(e.what());
   } catch (const std::exception& e) {
     status = kExitSoftware;
-    window.clearLine();
+    progress.clearLine();
     error(std::string("internal error: ") + e.what());
   }
-  window.clearLine();
+  progress.clearLine();
   summary.fileProblems = runner.fileProblems();
   for (const FileProblem& p : summary.fileProblems) error(problemMessage(p));
   if (status == kExitOk && (!problems.empty() || !summary.fileProblems.empty())) status = kExitIoError;

@@ -9,11 +9,9 @@
 
 namespace vorn {
 
-void releaseTrips(TripList& trips, WindowServices& window) {
-  window.setStatus(StatusText::MemoryRelease);
-  ScopedProgress progress(window, ProgressStep::Release, static_cast<std::int64_t>(trips.size()));
-  window.applyReleaseHeight();
-  window.processEvents();
+void releaseTrips(TripList& trips, ConversionEvents& events) {
+  events.releasingTrips(trips.size());
+  StepProgress progress(events, BatchStep::Release, static_cast<std::int64_t>(trips.size()));
   // Trips are freed front to back. Each one gives its samples back at once;
   // the emptied entries leave the list together at the end, which spares
   // moving the rest of a long list for every trip taken off its front.
@@ -21,27 +19,26 @@ void releaseTrips(TripList& trips, WindowServices& window) {
     SampleVector().swap(trips[freed].samples);
     ++freed;
     progress.set(static_cast<std::int64_t>(freed));
-    window.processEvents();
   }
   TripList().swap(trips);
 }
 
 FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                            TripList& trips, WindowServices& window, ScreenLog& screenLog,
+                            TripList& trips, ConversionEvents& events, ScreenLog& screenLog,
                             const ConversionStep& convert, const ConversionPieces& pieces) {
-  window.stopStatusTimer();
-  releaseTrips(trips, window);
-  window.setStatus(StatusText::Analysing);
+  events.readingStarted(file);
+  releaseTrips(trips, events);
+  events.scanningRecords(file);
   screenLog.append(pathUtf8(file) + "파일 읽는중...");
-  return scanAndConvertDtgFile(file, ksOutputFolder, trips, window, convert, pieces);
+  return scanAndConvertDtgFile(file, ksOutputFolder, trips, events, convert, pieces);
 }
 
 FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                                      TripList& trips, WindowServices& window, const ConversionStep& convert,
+                                      TripList& trips, ConversionEvents& events, const ConversionStep& convert,
                                       const ConversionPieces& pieces) {
   BufferedInput in(file);  // stays open until the conversion step has returned
   FileReadOutcome outcome;
-  StopCheck syncStop(window);
+  StopCheck syncStop(events);
   syncOnFirstHeader(in, syncStop);
   outcome.stopped = syncStop.stopped();
   const bool anythingToScan = !outcome.stopped && hasWordAhead(in);
@@ -51,17 +48,16 @@ FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const s
     full.handOn = [&](TripList& piece) {
       const bool goOn = pieces.convertPiece(piece, ksOutputFolder);
       piece.clear();  // the list keeps its room for the next piece
-      window.setStatus(StatusText::Analysing);
+      events.scanningRecords(file);
       return goOn;
     };
   }
   {
-    ScanProgressBar progress(window, in.size());
-    window.applyReadingLayout();
-    window.processEvents();
+    ScanProgress progress(events, in.size());
     if (anythingToScan) outcome.stopped = !scanRecords(in, trips, progress, full);
   }
   outcome.changedWhileRead = in.changedSinceOpened();
+  events.tripsRead(trips.size());
   // Also after a stop: the conversion step then writes what the stop leaves
   // to write (the trip converter converts no trip, but saves the result log).
   convert(trips, ksOutputFolder);

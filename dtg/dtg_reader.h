@@ -6,20 +6,20 @@
 
 #include "base/activity_log.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 
 namespace vorn {
 
 // Run on the filled trip list with the KS output folder as received.
 using ConversionStep = std::function<void(TripList& trips, const std::filesystem::path& ksOutputFolder)>;
 
-// Frees every trip of the list (memory-release caption, release progress,
-// release height) and leaves the list empty.
-void releaseTrips(TripList& trips, WindowServices& window);
+// Frees every trip of the list (told as releasingTrips and the Release
+// step) and leaves the list empty.
+void releaseTrips(TripList& trips, ConversionEvents& events);
 
 // How the read of one file went.
 struct FileReadOutcome {
-  // The window asked to stop before the end of the data: the trips read
+  // A stop was asked for before the end of the data: the trips read
   // whole until then were handed on, the trip in hand was dropped.
   bool stopped = false;
   // The file's size or modification time changed while it was read: the
@@ -44,20 +44,20 @@ struct ConversionPieces {
 // Releases the previous trips, reads `file` into `trips` and runs `convert`
 // on them. Throws IoError (OpenInput, path and reason) when the file cannot
 // be opened; errors of the conversion step pass through. Damaged data never
-// throws. The sync search and the scan look at the window's stop request at
+// throws. The sync search and the scan look at the stop request at
 // least once per 64 KiB of input.
 //
 // With `pieces`, a list that is full when another trip comes is handed to
 // the piece step first; `convert` then gets the trips after the last full
 // list, never an empty list when the file had trips.
 FileReadOutcome readDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                            TripList& trips, WindowServices& window, ScreenLog& screenLog,
+                            TripList& trips, ConversionEvents& events, ScreenLog& screenLog,
                             const ConversionStep& convert, const ConversionPieces& pieces = {});
 
 // The reader's steps from opening the file on (sync, scan, conversion), for
 // a batch that did the steps before them itself.
 FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder,
-                                      TripList& trips, WindowServices& window, const ConversionStep& convert,
+                                      TripList& trips, ConversionEvents& events, const ConversionStep& convert,
                                       const ConversionPieces& pieces = {});
 
 }  // namespace vorn

@@ -76,21 +76,21 @@ constexpr bool isMarker(std::uint32_t word) {
 }
 
 // Tells a listener of the words read at first, first + step, ..., last: one
-// call per word, except for the progress bar, which takes them at once.
+// call per word, except for the scan's progress step, which takes them at once.
 template <class Listener>
 void wordsRead(Listener& onWordRead, std::int64_t first, std::int64_t last, std::size_t step) {
   for (std::int64_t p = first; p <= last; p += static_cast<std::int64_t>(step)) onWordRead(p);
 }
-void wordsRead(ScanProgressBar& progress, std::int64_t first, std::int64_t last, std::size_t step) {
+void wordsRead(ScanProgress& progress, std::int64_t first, std::int64_t last, std::size_t step) {
   progress.wordsRead(first, last, static_cast<std::int64_t>(step));
 }
 
-// Only the progress bar of a window knows of stop requests.
+// Only the scan's progress step knows of stop requests.
 template <class Listener>
 bool stopRequested(const Listener&) {
   return false;
 }
-bool stopRequested(const ScanProgressBar& progress) { return progress.stopRequested(); }
+bool stopRequested(const ScanProgress& progress) { return progress.stopRequested(); }
 
 // Takes the samples of the open trip that lie whole in the buffer, word by
 // word exactly as the general loop would, and stops before anything else
@@ -136,16 +136,15 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
 
 }  // namespace
 
-void ScanProgressBar::wordsRead(std::int64_t first, std::int64_t last, std::int64_t step) {
-  // The multiples of kEventsEvery from first on, up to last.
-  std::int64_t boundary = (first + kEventsEvery - 1) / kEventsEvery * kEventsEvery;
+void ScanProgress::wordsRead(std::int64_t first, std::int64_t last, std::int64_t step) {
+  // The multiples of kMoveEvery from first on, up to last.
+  std::int64_t boundary = (first + kMoveEvery - 1) / kMoveEvery * kMoveEvery;
   std::int64_t shown = -1;
-  for (; boundary <= last; boundary += kEventsEvery) {
+  for (; boundary <= last; boundary += kMoveEvery) {
     shown = first + (boundary - first) / step * step;  // the last word at or before the boundary
-    bar_.set(shown);
-    if (shown == boundary) window_.processEvents();
+    step_.set(shown);
   }
-  if (shown != last) bar_.set(last);
+  if (shown != last) step_.set(last);
   stop_(last);
 }
 
@@ -194,7 +193,7 @@ bool hasWordAhead(BufferedInput& in) {
 
 namespace {
 
-// Every way of following the scan (none, a callback, a progress bar) gets
+// Every way of following the scan (none, a callback, the progress step) gets
 // its own copy of the loop, so the per-word call is direct.
 template <class Listener>
 bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, const TripListFull& full = {}) {
@@ -255,7 +254,7 @@ bool scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onW
   return scanRecordsWith(in, trips, none);
 }
 
-bool scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full) {
+bool scanRecords(BufferedInput& in, TripList& trips, ScanProgress& progress, const TripListFull& full) {
   return scanRecordsWith(in, trips, progress, full);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The reader's scan without any window: from the bytes of a ".dtg" file to
+// The reader's scan without any front end: from the bytes of a ".dtg" file to
 // its trip list.
 //
 // Records begin at the first run of four 0xDD bytes. From there every record
@@ -14,11 +14,11 @@
 
 #include "dtg/buffered_input.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 
 namespace vorn {
 
-// Asks the window whether the operator wants to stop, at most once per
+// Asks whether the operator wants to stop, at most once per
 // kEvery bytes of input read, and keeps a yes: a long read then ends within
 // that much input (and what one step takes from memory at once) of the
 // request, at the cost of one comparison per step.
@@ -26,20 +26,20 @@ class StopCheck {
  public:
   static constexpr std::int64_t kEvery = 65536;
   StopCheck() = default;  // never stops
-  explicit StopCheck(const WindowServices& window) : window_(&window) {}
+  explicit StopCheck(const ConversionEvents& events) : events_(&events) {}
 
   // True once a stop was asked for; `position` is where the read stands.
   bool operator()(std::int64_t position) {
     if (position >= next_) {
       next_ = position + kEvery;
-      stopped_ = stopped_ || (window_ && window_->stopRequested());
+      stopped_ = stopped_ || (events_ && events_->stopRequested());
     }
     return stopped_;
   }
   bool stopped() const { return stopped_; }
 
  private:
-  const WindowServices* window_ = nullptr;
+  const ConversionEvents* events_ = nullptr;
   std::int64_t next_ = 0;
   bool stopped_ = false;
 };
@@ -58,35 +58,31 @@ bool hasWordAhead(BufferedInput& in);
 // finds the end of the file included.
 using WordReadListener = std::function<void(std::int64_t position)>;
 
-// A step progress bar that follows the scan: moved to the read position
-// after every word read, with pending window events let run wherever that
-// position is an exact multiple of 65536.
+// The scan's progress as a step: moved to the read position after every
+// word read.
 //
 // A run of samples taken from memory at once reports fewer positions: the
-// bar then moves at every multiple of 65536 the run reaches (with events
-// run there), at least once in every 65536 bytes, and to the run's last
-// word. Every position given is one the scan has read, and the events run
-// exactly where they would word by word.
-class ScanProgressBar {
+// step then moves at every multiple of kMoveEvery the run reaches, at least
+// once in every kMoveEvery bytes, and to the run's last word. Every position
+// given is one the scan has read.
+class ScanProgress {
  public:
-  static constexpr std::int64_t kEventsEvery = 65536;
-  explicit ScanProgressBar(WindowServices& window, std::int64_t fileSize)
-      : window_(window), bar_(window, ProgressStep::Scan, fileSize), stop_(window) {}
+  static constexpr std::int64_t kMoveEvery = 65536;
+  explicit ScanProgress(ConversionEvents& events, std::int64_t fileSize)
+      : step_(events, BatchStep::Scan, fileSize), stop_(events) {}
   void operator()(std::int64_t position) {
-    bar_.set(position);
-    if (position % kEventsEvery == 0) window_.processEvents();
+    step_.set(position);
     stop_(position);
   }
   // Words read at first, first + step, ..., last (last >= first).
   void wordsRead(std::int64_t first, std::int64_t last, std::int64_t step);
 
-  // True once the window asked to stop; looked at as the bar moves, at
+  // True once a stop was asked for; looked at as the step moves, at
   // least once per StopCheck::kEvery bytes.
   bool stopRequested() const { return stop_.stopped(); }
 
  private:
-  WindowServices& window_;
-  ScopedProgress bar_;
+  StepProgress step_;
   StopCheck stop_;
 };
 
@@ -102,14 +98,14 @@ struct TripListFull {
 
 // Reads records from the position on (normally right after a successful
 // sync) and appends the trips to `trips` in file order. Returns true when
-// the data ended; false when the window asked to stop before (or the step
+// the data ended; false when a stop was asked for before (or the step
 // that takes a full list ended the scan): the trips read whole until then are
 // in the list, the trip in hand is dropped, since a trip cut short by a stop
 // would be converted as if it had ended there.
 bool scanRecords(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
-bool scanRecords(BufferedInput& in, TripList& trips, ScanProgressBar& progress, const TripListFull& full = {});
+bool scanRecords(BufferedInput& in, TripList& trips, ScanProgress& progress, const TripListFull& full = {});
 
-// Sync and scan of a whole input, as the reader does them, without windows.
+// Sync and scan of a whole input, as the reader does them, reporting nothing.
 void scanDtg(BufferedInput& in, TripList& trips, const WordReadListener& onWordRead = {});
 TripList scanDtgBytes(std::span<const std::uint8_t> bytes);
 

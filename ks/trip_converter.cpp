@@ -61,29 +61,24 @@ struct TripConverter::FileState {
 
 namespace {
 
-// Keeps the trip grid's bulk update balanced: once started, it is finished
-// on every way out of the call.
-class TripGridBracket {
+// Tells the end of a trip list's conversion on every way out of the call.
+class ConversionEnd {
  public:
-  TripGridBracket(WindowServices& window, bool shown, int tripCount)
-      : window_(window), open_(shown), tripCount_(tripCount) {
-    if (open_) window_.tripGridStart();
-  }
-  ~TripGridBracket() { finish(); }
-  TripGridBracket(const TripGridBracket&) = delete;
-  TripGridBracket& operator=(const TripGridBracket&) = delete;
+  ConversionEnd(ConversionEvents& events, int tripCount) : events_(events), tripCount_(tripCount) {}
+  ~ConversionEnd() { tell(); }
+  ConversionEnd(const ConversionEnd&) = delete;
+  ConversionEnd& operator=(const ConversionEnd&) = delete;
 
-  bool shown() const { return open_; }
-  void finish() {
-    if (!open_) return;
-    open_ = false;
-    window_.tripGridFinish(tripCount_);
+  void tell() {
+    if (told_) return;
+    told_ = true;
+    events_.conversionEnded(tripCount_);
   }
 
  private:
-  WindowServices& window_;
-  bool open_;
+  ConversionEvents& events_;
   int tripCount_;
+  bool told_ = false;
 };
 
 // Files with fewer samples are formatted trip by trip on the calling thread:
@@ -103,8 +98,8 @@ void startFormattingAhead(std::optional<ks::RecordsAhead>& ahead, const TripList
 
 }  // namespace
 
-TripConverter::TripConverter(ActivityLogs logs, WindowServices& window, const Clock& clock, ConverterOptions options)
-    : logs_(logs), window_(window), clock_(clock), options_(options), batch_(std::make_unique<BatchState>()) {}
+TripConverter::TripConverter(ActivityLogs logs, ConversionEvents& events, const Clock& clock, ConverterOptions options)
+    : logs_(logs), events_(events), clock_(clock), options_(options), batch_(std::make_unique<BatchState>()) {}
 
 TripConverter::~TripConverter() = default;
 
@@ -142,17 +137,16 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     formatted = nullptr;  // formatted before a new year began: formatted again
   const int tripCount = static_cast<int>(trips.size());
 
-  window_.setStatus(StatusText::Generating);
+  events_.conversionStarted(tripCount);
   if (fileStarts) logs_.screen.append("파일 정리 시작");
-  TripGridBracket grid(window_, window_.gridPanelShown(), tripCount);
+  ConversionEnd conversionEnd(events_, tripCount);
 
   ks::HeaderBuffer& header = state.header;
   std::int32_t& dayCounter = state.dayCounter;
   DateTime& currentStart = state.currentStart;
   DateTime& previousStart = state.previousStart;
 
-  ScopedProgress progress(window_, ProgressStep::Conversion, tripCount);
-  window_.processEvents();
+  StepProgress progress(events_, BatchStep::Conversion, tripCount);
 
   if (fileStarts) ++totals_.files;
   totals_.tripsFound += tripCount;
@@ -162,10 +156,9 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
   for (int i = 0; i < tripCount; ++i) {
     // Asked before every trip, the first included: a stop that came while
     // the file was read converts none of its trips.
-    if (window_.stopRequested()) break;
+    if (events_.stopRequested()) break;
     tstTrip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
-    if (grid.shown()) window_.tripGridRow(trip, i);
 
     // Start time and the trip's number within its day.
     const std::optional<DateTime> start = parseRecordTime(trip.startTime(), currentYear);
@@ -173,6 +166,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     if (!start) {
       logs_.result.append(recordTimeText(trip.startTime()) + " 시작시간 이상");
       ++totals_.skippedStartTime;
+      events_.tripSkipped(trip, i, TripSkipReason::StartTime);
     } else {
       currentStart = *start;
       dayCounter = sameDate(currentStart, previousStart) ? dayCounter + 1 : 1;
@@ -183,8 +177,14 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
       if (!derived) {
         logs_.result.append(recordTimeText(trip.startTime()) + " " + std::string(ks::resultLogText(derived.error())));
         switch (derived.error()) {
-          case ks::KsHeaderError::CarType: ++totals_.skippedCarType; break;
-          case ks::KsHeaderError::RegistrationNumber: ++totals_.skippedRegistration; break;
+          case ks::KsHeaderError::CarType:
+            ++totals_.skippedCarType;
+            events_.tripSkipped(trip, i, TripSkipReason::CarType);
+            break;
+          case ks::KsHeaderError::RegistrationNumber:
+            ++totals_.skippedRegistration;
+            events_.tripSkipped(trip, i, TripSkipReason::RegistrationNumber);
+            break;
         }
       }
     }
@@ -225,28 +225,27 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
       ++totals_.ksFiles;
       ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(folder))];
       logs_.screen.append(fileName + " 파일 생성 완료");
+      events_.tripConverted(trip, i, fileName, ks::resultFolderName(folder));
     }
 
     if (ahead) ahead->handBack(static_cast<std::size_t>(i));
     if (formatted) formatted->trips[static_cast<std::size_t>(i)].text = ks::KsText();
     previousStart = currentStart;
     progress.set(i);
-    window_.processEvents();
   }
 
-  grid.finish();
+  conversionEnd.tell();
   if (!fileEnds) {
     fileEnd.runsOn = true;
-    return !window_.stopRequested();
+    return !events_.stopRequested();
   }
-  window_.setStatus(StatusText::Completion);
-  window_.applyCompletionLayout();
+  events_.fileConverted();
   if (options_.clearResultLogAfterSave)
     logs_.result.save(ksOutputFolder);
   else
     logs_.result.write(ksOutputFolder);
   logs_.screen.append(" 전체 작업 완료");
-  return !window_.stopRequested();
+  return !events_.stopRequested();
 }
 
 }  // namespace vorn

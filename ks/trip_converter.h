@@ -11,7 +11,7 @@
 #include "base/activity_log.h"
 #include "base/clock.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 #include "ks/trip_records.h"
 
 namespace vorn {
@@ -43,7 +43,7 @@ struct ConverterOptions {
 
 class TripConverter {
  public:
-  TripConverter(ActivityLogs logs, WindowServices& window, const Clock& clock, ConverterOptions options = {});
+  TripConverter(ActivityLogs logs, ConversionEvents& events, const Clock& clock, ConverterOptions options = {});
   ~TripConverter();
 
   // The conversion step of the reader. Throws IoError when a result folder,
@@ -57,8 +57,8 @@ class TripConverter {
   // day-sequence numbers, the logs and the totals run on into the next piece
   // or the convert() call that ends the file, as if all were one list; the
   // file's end (completion, result-log save) is left to that call. Each
-  // piece fills the trip grid and a progress bar of its own. Returns false
-  // when the window asked to stop.
+  // piece is told as a conversion of its own (conversionStarted, its trips,
+  // conversionEnded, a Conversion step). Returns false when a stop was asked for.
   bool convertPiece(TripList& trips, const std::filesystem::path& ksOutputFolder);
 
   const ConversionTotals& totals() const { return totals_; }
@@ -70,7 +70,7 @@ class TripConverter {
   bool convertTrips(TripList& trips, const std::filesystem::path& ksOutputFolder, ks::FormattedFile* formatted,
                     bool fileEnds);
   ActivityLogs logs_;
-  WindowServices& window_;
+  ConversionEvents& events_;
   const Clock& clock_;
   ConverterOptions options_;
   ConversionTotals totals_;

@@ -14,7 +14,7 @@
 #include "base/error.h"
 #include "dtg/dtg_reader.h"
 #include "dtg/records.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 #include "ks/trip_converter.h"
 
 namespace vorn {
@@ -111,28 +111,17 @@ struct FileProblem {
 // "<path> 읽는 중 변경됨".
 std::string fileProblemText(const FileProblem& problem);
 
-// How the batch was started: a drop lets window events run once before the
-// first file and after every file; a button batch lets them run once at the end.
-enum class BatchOrigin { Button, Drop };
-
-// Called around each file of a batch, for front ends that report progress.
-struct BatchHooks {
-  std::function<void(std::size_t index, const std::filesystem::path& file)> fileStarting;
-  // After the file's trips were converted; `trips` are that file's trips.
-  std::function<void(std::size_t index, const std::filesystem::path& file, const TripList& trips)> fileDone;
-};
-
 // Runs the files of one batch. The trip list belongs to the caller (the
 // window shows the last file's trips afterwards).
 class BatchRunner {
  public:
-  BatchRunner(TripList& trips, ActivityLogs logs, WindowServices& window, const Clock& clock);
+  BatchRunner(TripList& trips, ActivityLogs logs, ConversionEvents& events, const Clock& clock);
   ~BatchRunner();
 
   // Creates the KS output folder with its parents, reads and converts every
-  // file in order, and starts the status reset timer at the end (also for an
-  // empty list). An error ends the batch and propagates (IoError with path
-  // and reason); the timer is then not started. Only an input file that
+  // file in order, and tells batchFinished at the end (also for an empty
+  // list). An error ends the batch and propagates (IoError with path and
+  // reason); batchFinished is then not told. Only an input file that
   // cannot be opened does not end it: like a file that changed while it was
   // read, it is noted in fileProblems() and in the result log, which is
   // written at once, and the batch goes on.
@@ -142,26 +131,24 @@ class BatchRunner {
   // every file but the result log is cleared only after the last one, so the
   // file holds the findings of the whole batch. Each run is a batch of its own.
   //
-  // When the window asks to stop, the batch ends after the trip in hand; a
+  // When a stop is asked for, the batch ends after the trip in hand; a
   // file whose reading the stop cut short converts none of its trips (and
   // does not count as done). stopped() then tells, "결과.LOG" holds what
-  // was converted, and the timer is not started.
+  // was converted, and batchFinished tells the stop.
   //
   // A batch with files holds the KS output folder's lock for its whole run
-  // (output_folder_lock.h): while another batch holds it, this one tells the
-  // window and waits (a stop ends the wait), or throws OutputFolderBusy when
+  // (output_folder_lock.h): while another batch holds it, this one tells
+  // waitingForOutputFolder and waits (a stop ends the wait), or throws OutputFolderBusy when
   // told not to wait.
-  void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
-           BatchOrigin origin = BatchOrigin::Button);
+  void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
 
-  void setHooks(BatchHooks hooks) { hooks_ = std::move(hooks); }
   void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
 
   // Reads the next file on a second thread while the current one is
   // converted, for a front end without a window (the command line): the KS
-  // files, the result log and the on-screen log stay the same, but the
-  // reader's progress bar and window events of a file read ahead are not
-  // shown. The next file is read ahead only when its trips and the current
+  // files, the result log and the on-screen log stay the same, but a file
+  // read ahead tells no Scan step and no scanningRecords; its tripsRead
+  // comes when the batch takes it up. The next file is read ahead only when its trips and the current
   // file's fit into the largest file's size + kReadAheadRoom, so memory stays
   // near one file's trips whatever the number and sizes of the files.
   void setReadAhead(bool on) { readAhead_ = on; }
@@ -182,24 +169,24 @@ class BatchRunner {
  private:
   TripList& trips_;
   ActivityLogs logs_;
-  WindowServices& window_;
+  ConversionEvents& events_;
   const Clock& clock_;
-  BatchHooks hooks_;
   void convertFiles(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
-                    BatchOrigin origin, ScopedProgress& progress);
+                    StepProgress& progress);
   void convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
-                                const std::filesystem::path& ksOutputFolder, ScopedProgress& progress);
-  // Before each file: false when the window asked to stop (the batch then
-  // ends); otherwise tells the hook and makes sure the KS output folder exists.
+                                const std::filesystem::path& ksOutputFolder, StepProgress& progress);
+  // Before each file: false when a stop was asked for (the batch then
+  // ends); otherwise tells fileStarted and makes sure the KS output folder
+  // exists.
   bool startFile(std::size_t index, const std::filesystem::path& file, const std::filesystem::path& ksOutputFolder);
-  void fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress);
+  void fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress);
   ConversionPieces conversionPieces();
   // Notes a problem and writes its result-log line at once (a write failure ends the batch).
   void reportProblem(FileProblem problem, const std::filesystem::path& ksOutputFolder);
   // An input that cannot be opened is noted and the batch goes on with the
   // next file (true); any other error ends the batch (false).
   bool skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
-                      ScopedProgress& progress);
+                      StepProgress& progress);
 
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;

@@ -21,15 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The reader's window on the second thread: it shows nothing, but passes
-// on the batch window's stop request, so that a stop ends a read ahead too.
-class NoWindow final : public WindowServices {
+// The reader's events on the second thread: it tells nothing, but passes
+// on the batch's stop request, so that a stop ends a read ahead too.
+class StopRequestOnly final : public ConversionEvents {
  public:
-  explicit NoWindow(const WindowServices& batchWindow) : batchWindow_(batchWindow) {}
-  bool stopRequested() const override { return batchWindow_.stopRequested(); }
+  explicit StopRequestOnly(const ConversionEvents& batchEvents) : batchEvents_(batchEvents) {}
+  bool stopRequested() const override { return batchEvents_.stopRequested(); }
 
  private:
-  const WindowServices& batchWindow_;
+  const ConversionEvents& batchEvents_;
 };
 
 std::int64_t sizeOf(const std::filesystem::path& file) {
@@ -101,10 +101,10 @@ class InKsOutputFolder {
 // batch reaches that file.
 std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::filesystem::path& file,
                                 const std::filesystem::path& ksOutputFolder, const Clock& clock,
-                                std::size_t tripsPerPiece, const WindowServices& batchWindow) {
+                                std::size_t tripsPerPiece, const ConversionEvents& batchEvents) {
   const int currentYear = clock.now().year;
-  auto read = [file, ksOutputFolder, &clock, currentYear, tripsPerPiece, &batchWindow] {
-    NoWindow window(batchWindow);
+  auto read = [file, ksOutputFolder, &clock, currentYear, tripsPerPiece, &batchEvents] {
+    StopRequestOnly events(batchEvents);
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
     FileRead result;
@@ -116,7 +116,7 @@ std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::
       result.tooManyTrips = true;
       return false;
     };
-    result.outcome = readDtgFile(file, ksOutputFolder, result.trips, window, screenLog,
+    result.outcome = readDtgFile(file, ksOutputFolder, result.trips, events, screenLog,
                                  [](TripList&, const std::filesystem::path&) {}, pieces);
     if (result.tooManyTrips || result.outcome.stopped) return result;
     if (ks::ksTextSize(result.trips) <= ks::RecordsAhead::kMemoryBound)
@@ -130,7 +130,7 @@ std::future<FileRead> readAhead(std::optional<WorkerThread>& worker, const std::
 }  // namespace
 
 void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::path>& files,
-                                           const std::filesystem::path& ksOutputFolder, ScopedProgress& progress) {
+                                           const std::filesystem::path& ksOutputFolder, StepProgress& progress) {
   std::vector<std::int64_t> sizes;
   for (const auto& f : files) sizes.push_back(sizeOf(f));
   const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
@@ -151,22 +151,19 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     if (!startFile(i, files[i], ksOutputFolder)) return;
 
     // What the reader does for a file before its scan, on this thread.
-    window_.stopStatusTimer();
-    releaseTrips(trips_, window_);
-    window_.setStatus(StatusText::Analysing);
+    events_.readingStarted(files[i]);
+    releaseTrips(trips_, events_);
+    events_.scanningRecords(files[i]);
     logs_.screen.append(pathUtf8(files[i]) + "파일 읽는중...");
     // Not read ahead: read it now.
-    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_, tripsPerPiece_, window_);
+    if (!next.valid()) next = readAhead(worker, files[i], ksOutputFolder, clock_, tripsPerPiece_, events_);
     FileRead read;
     try {
       read = next.get();  // an open error of this file surfaces here, in order
     } catch (const IoError& e) {
       if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
-      window_.processEvents();
       continue;
     }
-    window_.applyReadingLayout();
-    window_.processEvents();
     trips_.swap(read.trips);
 
     // A file of more trips than a piece ended its read ahead at its first
@@ -174,15 +171,16 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     const bool stoppedWhileRead = read.outcome.stopped && !read.tooManyTrips;
     const bool overlap =
         !stoppedWhileRead && i + 1 < files.size() && fitTogether(i, i + 1) && !readInTurn[i + 1];
-    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_, window_);
+    if (overlap) next = readAhead(worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_, events_);
     if (read.tooManyTrips) {
       // Read again here, each piece converted as it is full.
       TripList().swap(trips_);
       read.outcome = scanAndConvertDtgFile(
-          files[i], ksOutputFolder, trips_, window_,
+          files[i], ksOutputFolder, trips_, events_,
           [this](TripList& trips, const std::filesystem::path& folder) { converter_->convert(trips, folder); },
           conversionPieces());
     } else {
+      events_.tripsRead(trips_.size());
       converter_->convert(trips_, ksOutputFolder, read.formatted ? &*read.formatted : nullptr);
     }
     resultLogWritten_ = true;
@@ -193,7 +191,6 @@ void BatchRunner::convertFilesReadingAhead(const std::vector<std::filesystem::pa
     if (read.outcome.changedWhileRead)
       reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
-    window_.processEvents();
   }
 }
 

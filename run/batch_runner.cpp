@@ -28,18 +28,17 @@ std::string fileProblemText(const FileProblem& problem) {
   return pathUtf8(problem.file);
 }
 
-BatchRunner::BatchRunner(TripList& trips, ActivityLogs logs, WindowServices& window, const Clock& clock)
-    : trips_(trips), logs_(logs), window_(window), clock_(clock) {
-  converter_.emplace(logs_, window_, clock_, batchConverterOptions());
+BatchRunner::BatchRunner(TripList& trips, ActivityLogs logs, ConversionEvents& events, const Clock& clock)
+    : trips_(trips), logs_(logs), events_(events), clock_(clock) {
+  converter_.emplace(logs_, events_, clock_, batchConverterOptions());
 }
 
 BatchRunner::~BatchRunner() = default;
 
-void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder,
-                      BatchOrigin origin) {
+void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder) {
   // Names written and totals belong to one batch.
   converter_.reset();
-  converter_.emplace(logs_, window_, clock_, batchConverterOptions());
+  converter_.emplace(logs_, events_, clock_, batchConverterOptions());
   filesDone_ = 0;
   fileProblems_.clear();
   resultLogWritten_ = false;
@@ -49,38 +48,32 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   if (!files.empty()) {
     ensureKsOutputFolder(ksOutputFolder);
     lock = OutputFolderLock::take(ksOutputFolder, {waitForOutputFolder_,
-                                                   [&] {
-                                                     window_.stopStatusTimer();  // keeps the wait shown
-                                                     window_.waitingForOutputFolder(ksOutputFolder);
-                                                   },
-                                                   [&] { return window_.stopRequested(); }});
+                                                   [&] { events_.waitingForOutputFolder(ksOutputFolder); },
+                                                   [&] { return events_.stopRequested(); }});
     if (!lock) {
       stopped_ = true;
+      events_.batchFinished(true);
       return;
     }
   }
 
-  ScopedProgress progress(window_, ProgressStep::Batch, static_cast<std::int64_t>(files.size()));
-  if (origin == BatchOrigin::Drop) window_.processEvents();
+  {
+    StepProgress progress(events_, BatchStep::Batch, static_cast<std::int64_t>(files.size()));
+    if (readAhead_)
+      convertFilesReadingAhead(files, ksOutputFolder, progress);
+    else
+      convertFiles(files, ksOutputFolder, progress);
 
-  if (readAhead_)
-    convertFilesReadingAhead(files, ksOutputFolder, progress);
-  else
-    convertFiles(files, ksOutputFolder, origin, progress);
-
-  // The last save holds every finding of the batch; the next batch starts empty.
-  if (resultLogWritten_) logs_.result.clear();
-  if (stopped_ || window_.stopRequested()) {
-    stopped_ = true;
-    return;
+    // The last save holds every finding of the batch; the next batch starts empty.
+    if (resultLogWritten_) logs_.result.clear();
+    stopped_ = stopped_ || events_.stopRequested();
+    if (!stopped_) events_.batchFinished(false);  // while the batch's step is still shown
   }
-  if (origin == BatchOrigin::Button) window_.processEvents();
-  window_.startStatusTimer();
+  if (stopped_) events_.batchFinished(true);
 }
 
 void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
-                               const std::filesystem::path& ksOutputFolder, BatchOrigin origin,
-                               ScopedProgress& progress) {
+                               const std::filesystem::path& ksOutputFolder, StepProgress& progress) {
   const ConversionStep convert = [this](TripList& trips, const std::filesystem::path& folder) {
     converter_->convert(trips, folder);
     resultLogWritten_ = true;
@@ -90,10 +83,9 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     if (!startFile(i, files[i], ksOutputFolder)) return;
     FileReadOutcome read;
     try {
-      read = readDtgFile(files[i], ksOutputFolder, trips_, window_, logs_.screen, convert, pieces);
+      read = readDtgFile(files[i], ksOutputFolder, trips_, events_, logs_.screen, convert, pieces);
     } catch (const IoError& e) {
       if (!skipUnreadable(e, i, ksOutputFolder, progress)) throw;
-      if (origin == BatchOrigin::Drop) window_.processEvents();
       continue;
     }
     if (read.stopped) {
@@ -102,7 +94,6 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     }
     if (read.changedWhileRead) reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
-    if (origin == BatchOrigin::Drop) window_.processEvents();
   }
 }
 
@@ -123,7 +114,7 @@ void BatchRunner::reportProblem(FileProblem problem, const std::filesystem::path
 }
 
 bool BatchRunner::skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
-                                 ScopedProgress& progress) {
+                                 StepProgress& progress) {
   if (error.kind() != IoError::Kind::OpenInput) return false;  // the conversion's write errors end the batch
   reportProblem({error.path(), FileProblem::Kind::Unreadable, error.reason()}, ksOutputFolder);
   progress.set(static_cast<std::int64_t>(index + 1));
@@ -132,19 +123,19 @@ bool BatchRunner::skipUnreadable(const IoError& error, std::size_t index, const 
 
 bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file,
                             const std::filesystem::path& ksOutputFolder) {
-  if (window_.stopRequested()) {
+  if (events_.stopRequested()) {
     stopped_ = true;
     return false;
   }
-  if (hooks_.fileStarting) hooks_.fileStarting(index, file);
+  events_.fileStarted(index, file);
   ensureKsOutputFolder(ksOutputFolder);
   return true;
 }
 
-void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, ScopedProgress& progress) {
+void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress) {
   ++filesDone_;
   progress.set(static_cast<std::int64_t>(index + 1));
-  if (hooks_.fileDone) hooks_.fileDone(index, file, trips_);
+  events_.fileFinished(index, file, trips_.size());
 }
 
 }  // namespace vorn

@@ -88,16 +88,16 @@ int main(int argc, char** argv) {
   bool ok = save(window, out, QStringLiteral("compact"));
 
   // A batch in hand: release height, the batch's bar and a step's bar.
-  window.setStatus(vorn::StatusText::Analysing);
+  window.setStatus(StatusText::Analysing);
   window.applyReleaseHeight();
-  auto batchBar = window.bridge().createProgress(vorn::ProgressStep::Batch, 3);
-  auto stepBar = window.bridge().createProgress(vorn::ProgressStep::Scan, 100);
-  window.bridge().setProgress(batchBar, 1);
-  window.bridge().setProgress(stepBar, 60);
+  window.bridge().stepStarted(vorn::BatchStep::Batch, 3);
+  window.bridge().stepStarted(vorn::BatchStep::Conversion, 100);
+  window.bridge().stepAdvanced(vorn::BatchStep::Batch, 1);
+  window.bridge().stepAdvanced(vorn::BatchStep::Conversion, 60);
   ok = save(window, out, QStringLiteral("reading")) && ok;
-  window.bridge().destroyProgress(stepBar);
-  window.bridge().destroyProgress(batchBar);
-  window.setStatus(vorn::StatusText::Waiting);
+  window.bridge().stepEnded(vorn::BatchStep::Conversion);
+  window.bridge().stepEnded(vorn::BatchStep::Batch);
+  window.setStatus(StatusText::Waiting);
   window.applyCompletionLayout();
 
   // The diagnostic mode with the grid and log panels, then a real batch.
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
   click(window, "gridToggleButton");  // grid panel away: log layout
   ok = save(window, out, QStringLiteral("log")) && ok;
   click(window, "logToggleButton");  // compact layout of the open mode
-  window.setStatus(vorn::StatusText::Completion);
+  window.setStatus(StatusText::Completion);
   ok = save(window, out, QStringLiteral("diagnostic")) && ok;
   return ok ? 0 : 1;
 }

@@ -45,31 +45,17 @@ QStringList filesBelow(const QString& folder) {
   return out;
 }
 
-// Forwards to the window's services and closes the window (as the "X"
-// button would) when the first file's conversion is complete.
-class CloseAfterFirstFile final : public vorn::WindowServices {
+// Passes the batch's events on to the window and closes the window (as the
+// "X" button would) when the first file's conversion is complete.
+class CloseAfterFirstFile final : public vorn::RelayedEvents {
  public:
-  CloseAfterFirstFile(vorn::WindowServices& inner, QWidget* window) : w_(inner), window_(window) {}
-  void setStatus(vorn::StatusText t) override { w_.setStatus(t); }
-  ProgressId createProgress(vorn::ProgressStep s, std::int64_t m) override { return w_.createProgress(s, m); }
-  void setProgress(ProgressId id, std::int64_t p) override { w_.setProgress(id, p); }
-  void destroyProgress(ProgressId id) override { w_.destroyProgress(id); }
-  void applyReleaseHeight() override { w_.applyReleaseHeight(); }
-  void applyReadingLayout() override { w_.applyReadingLayout(); }
-  void applyCompletionLayout() override {
-    w_.applyCompletionLayout();
+  CloseAfterFirstFile(vorn::ConversionEvents& window, QWidget* widget) : RelayedEvents(window), window_(widget) {}
+  void fileConverted() override {
+    RelayedEvents::fileConverted();
     QMetaObject::invokeMethod(window_, [w = window_] { w->close(); }, Qt::BlockingQueuedConnection);
   }
-  void stopStatusTimer() override { w_.stopStatusTimer(); }
-  void startStatusTimer() override { w_.startStatusTimer(); }
-  bool gridPanelShown() const override { return w_.gridPanelShown(); }
-  void tripGridStart() override { w_.tripGridStart(); }
-  void tripGridRow(const vorn::tstTrip& t, int i) override { w_.tripGridRow(t, i); }
-  void tripGridFinish(int n) override { w_.tripGridFinish(n); }
-  bool stopRequested() const override { return w_.stopRequested(); }
 
  private:
-  vorn::WindowServices& w_;
   QWidget* window_;
 };
 
@@ -317,7 +303,7 @@ class CoreBatchTest : public QObject {
     std::unique_ptr<CloseAfterFirstFile> closer;
     window_ = std::make_unique<MainWindow>(
         std::make_unique<FakeDialogs>(script_),
-        [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::WindowServices& w,
+        [&](const BatchPlan& plan, vorn::TripList& trips, vorn::ActivityLogs logs, vorn::ConversionEvents& w,
             const vorn::Clock& clock) {
           CloseAfterFirstFile services(w, window_.get());
           return runCoreBatch(plan, trips, logs, services, clock);

@@ -19,6 +19,8 @@
 #include "app/log_view.h"
 #include "app/main_window.h"
 #include "grids/error_message.h"
+#include "grids/grid_panel.h"
+#include "grids/trip_grid_model.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "app/fake_dialogs.h"
@@ -26,7 +28,7 @@
 #include "app/scripted_batch.h"
 
 using namespace vorn::app;
-using vorn::StatusText;
+using vorn::app::StatusText;
 
 namespace {
 
@@ -311,6 +313,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->size(), after);
     QCOMPARE(window_->pos(), place);  // never placed again
     QCOMPARE(window_->mask().boundingRect(), window_->rect());
+    // The shown trip grid holds the last file's trips, converted and skipped alike.
+    const auto& rows = window_->inspectionGrids()->tripModel()->rows();
+    QCOMPARE(rows.size(), toggles.contains("grid") ? std::size_t(2) : std::size_t(0));
+    for (std::size_t i = 0; i < rows.size(); ++i) QCOMPARE(rows[i].tripIndex, int(i));
   }
 
   void captionsFollowTheBatchAndResetAfterTheTimer() {

@@ -1,5 +1,5 @@
 #pragma once
-// A batch for window tests: calls the window services in the order the real
+// A batch for window tests: reports the events in the order the real batch,
 // reader and converter do, one "file" per dropped item (or per file of the
 // input folder), without reading anything. It can be held at the start of
 // each file until the test lets it go on.
@@ -42,63 +42,76 @@ class ScriptedBatch {
   int filesDone() const { return filesDone_.load(); }
 
   BatchFunction function() {
-    return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w, const Clock&) {
+    return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& w, const Clock&) {
       run(plan, trips, logs, w);
       return BatchOutcome{};
     };
   }
 
  private:
-  void run(const BatchPlan& plan, TripList& trips, ActivityLogs logs, WindowServices& w) {
+  void run(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& w) {
     { std::lock_guard l(m_); plans.push_back(plan); }
     int files = plan.source == BatchPlan::Source::Drop ? static_cast<int>(plan.droppedItems.size())
                                                        : (plan.inputFolder ? filesPerButtonBatch : 0);
-    ScopedProgress batchBar(w, ProgressStep::Batch, files);
-    for (int f = 0; f < files; ++f) {
-      {
-        std::unique_lock l(m_);
-        waiting_ = true;
-        cv_.wait(l, [this] { return !permits_ || *permits_ > 0; });
-        if (permits_) --*permits_;
-        waiting_ = false;
-      }
-      if (w.stopRequested()) break;
-      // The reader: timer, release, reading.
-      w.stopStatusTimer();
-      w.setStatus(StatusText::MemoryRelease);
-      w.applyReleaseHeight();
-      trips.clear();
-      { ScopedProgress release(w, ProgressStep::Release, 1); release.set(1); }
-      w.setStatus(StatusText::Analysing);
-      {
-        ScopedProgress scan(w, ProgressStep::Scan, 1000);
-        w.applyReadingLayout();
-        for (int i = 0; i <= 1000; i += 100) scan.set(i);
-        if (failOnSecondFile && f == 1)
-          throw IoError(IoError::Kind::OpenInput, "in/b.dtg", "cannot open", std::make_error_code(std::errc::permission_denied));
-        trips.resize(tripsPerFile);
-      }
-      logs.screen.append("file read");
-      // The converter.
-      w.setStatus(StatusText::Generating);
-      const bool grid = w.gridPanelShown();
-      if (grid) w.tripGridStart();
-      {
-        ScopedProgress conv(w, ProgressStep::Conversion, tripsPerFile);
-        for (int t = 0; t < tripsPerFile; ++t) {
-          if (grid) w.tripGridRow(trips[t], t);
-          conv.set(t + 1);
+    bool stopped = false;
+    {
+      StepProgress batchStep(w, BatchStep::Batch, files);
+      for (int f = 0; f < files; ++f) {
+        {
+          std::unique_lock l(m_);
+          waiting_ = true;
+          cv_.wait(l, [this] { return !permits_ || *permits_ > 0; });
+          if (permits_) --*permits_;
+          waiting_ = false;
         }
+        if (w.stopRequested()) {
+          stopped = true;
+          break;
+        }
+        const std::filesystem::path file = "in/" + std::to_string(f) + ".dtg";
+        w.fileStarted(static_cast<std::size_t>(f), file);
+        // The reader: release, reading.
+        w.readingStarted(file);
+        w.releasingTrips(trips.size());
+        {
+          StepProgress release(w, BatchStep::Release, 1);
+          trips.clear();
+          release.set(1);
+        }
+        w.scanningRecords(file);
+        {
+          StepProgress scan(w, BatchStep::Scan, 1000);
+          for (int i = 0; i <= 1000; i += 100) scan.set(i);
+          if (failOnSecondFile && f == 1)
+            throw IoError(IoError::Kind::OpenInput, "in/b.dtg", "cannot open",
+                          std::make_error_code(std::errc::permission_denied));
+          trips.resize(tripsPerFile);
+        }
+        w.tripsRead(trips.size());
+        logs.screen.append("file read");
+        // The converter.
+        w.conversionStarted(tripsPerFile);
+        {
+          StepProgress conv(w, BatchStep::Conversion, tripsPerFile);
+          for (int t = 0; t < tripsPerFile; ++t) {
+            if (t % 2)
+              w.tripSkipped(trips[t], t, TripSkipReason::CarType);
+            else
+              w.tripConverted(trips[t], t, "trip.txt", "정상");
+            conv.set(t + 1);
+          }
+          w.conversionEnded(tripsPerFile);
+          w.fileConverted();
+          logs.result.append("finding");
+          logs.screen.append(" 전체 작업 완료");
+        }
+        batchStep.set(f + 1);
+        w.fileFinished(static_cast<std::size_t>(f), file, trips.size());
+        ++filesDone_;
       }
-      if (grid) w.tripGridFinish(tripsPerFile);
-      w.setStatus(StatusText::Completion);
-      w.applyCompletionLayout();
-      logs.result.append("finding");
-      logs.screen.append(" 전체 작업 완료");
-      batchBar.set(f + 1);
-      ++filesDone_;
+      if (!stopped) w.batchFinished(false);
     }
-    w.startStatusTimer();
+    if (stopped) w.batchFinished(true);
   }
 
   std::mutex m_;

@@ -7,8 +7,8 @@
 #include "app/status_caption.h"
 
 using namespace vorn::app;
-using vorn::StatusText;
-Q_DECLARE_METATYPE(vorn::StatusText)
+using vorn::app::StatusText;
+Q_DECLARE_METATYPE(vorn::app::StatusText)
 
 class StatusCaptionTest : public QObject {
   Q_OBJECT

@@ -127,11 +127,10 @@ TEST_F(VornConvertTest, GivesTheSameFilesAsTheBatchOfTheWindow) {
   ManualClock clock;
   ResultLog resultLog(clock);
   ScreenLog screenLog(clock);
-  struct : WindowServices {} window;
+  ConversionEvents window;
   TripList trips;
   const DropBatch drop = prepareDropBatch({in / "a.dtg", in}, OutputFolderAnswer{true, dir.path() / "window"});
-  BatchRunner(trips, ActivityLogs{resultLog, screenLog}, window, clock).run(drop.files, drop.ksOutputFolder,
-                                                                            BatchOrigin::Drop);
+  BatchRunner(trips, ActivityLogs{resultLog, screenLog}, window, clock).run(drop.files, drop.ksOutputFolder);
 
   auto cli = tree(dir.path() / "cli" / utf8Path("국토부파일"));
   auto gui = tree(drop.ksOutputFolder);

@@ -10,7 +10,7 @@
 #include "base/utf8_path.h"
 #include "dtg/dtg_scan.h"
 #include "support/dtg_bytes.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -21,21 +21,21 @@ using fixture::HeaderBytes;
 using fixture::SampleBytes;
 using fixture::TrailerBytes;
 
-// Reads `file` as a batch would, recording the window calls and whether the
+// Reads `file` as a batch would, recording the events and whether the
 // conversion step ran (and on how many trips).
 struct Reading {
   ManualClock clock;
   ScreenLog screen{clock};
-  RecordingWindow window;
+  RecordingEvents events;
   TripList trips;
   int conversions = 0;
   std::size_t tripsSeenByConversion = 0;
 
   void read(const std::filesystem::path& file) {
-    readDtgFile(file, "ks/", trips, window, screen, [&](TripList& list, const std::filesystem::path& folder) {
+    readDtgFile(file, "ks/", trips, events, screen, [&](TripList& list, const std::filesystem::path& folder) {
       ++conversions;
       tripsSeenByConversion = list.size();
-      window.calls.push_back("convert " + folder.string());
+      events.calls.push_back("convert " + folder.string());
     });
   }
 };
@@ -213,8 +213,8 @@ TEST(ReadDtgFile, NoSyncStillRunsTheConversionStepOnAnEmptyList) {
   EXPECT_EQ(r.tripsSeenByConversion, 0u);
 }
 
-// The whole conversation with the window for a small file over two old trips.
-TEST(ReadDtgFile, TalksToTheWindowInTheOrderOfItsSteps) {
+// Everything the reader reports for a small file over two old trips.
+TEST(ReadDtgFile, ReportsItsStepsInOrder) {
   TempDir dir;
   const auto file = dir.path() / "운행.dtg";
   DtgBytes().header().sample().trailer().writeTo(file);  // 416 bytes
@@ -223,46 +223,23 @@ TEST(ReadDtgFile, TalksToTheWindowInTheOrderOfItsSteps) {
   r.trips[0].samples.resize(5);
   r.read(file);
 
-  EXPECT_EQ(r.window.calls,
-            (std::vector<std::string>{"timer-stop", "status memory-release", "progress+ release 2", "release-height",
-                                     "events", "progress 1", "events", "progress 2", "events", "progress-",
-                                     "status analysing", "progress+ scan 416", "reading-layout", "events",
+  EXPECT_EQ(r.events.calls,
+            (std::vector<std::string>{"reading-started", "releasing 2", "progress+ release 2", "progress 1",
+                                     "progress 2", "progress-", "scanning", "progress+ scan 416",
                                      "progress 4",     // header word
                                      "progress 260",   // sample
                                      "progress 292",   // trailer word
                                      "progress 416",   // end of the file
-                                     "progress-", "convert ks/"}));
-  EXPECT_TRUE(r.window.openBars.empty());
+                                     "progress-", "trips-read 1", "convert ks/"}));
+  EXPECT_TRUE(r.events.openSteps.empty());
   EXPECT_EQ(r.tripsSeenByConversion, 1u);
   ASSERT_EQ(r.screen.lines().size(), 1u);
   EXPECT_EQ(r.screen.lines()[0], "[2014-03-25 14:05:09] " + pathUtf8(file) + "파일 읽는중...");
 }
 
-// With records laid out from offset 0 the positions after each word are 4
-// past a multiple of 32, so events never run during the scan; shifted by
-// junk, they run exactly where the position is a multiple of 65536.
-TEST(ReadDtgFile, LetsEventsRunWhereThePositionIsAMultipleOf65536) {
-  const auto eventsAfterScanStart = [](const DtgBytes& file) {
-    TempDir dir;
-    file.writeTo(dir.path() / "a.dtg");
-    Reading r;
-    r.read(dir.path() / "a.dtg");
-    const auto& c = r.window.calls;
-    auto it = std::find(c.begin(), c.end(), "reading-layout");
-    std::vector<std::string> out;
-    for (it += 2; it != c.end(); ++it)  // past the layout and its events
-      if (*it == "events") out.push_back(*(it - 1));
-    return out;
-  };
-  EXPECT_EQ(eventsAfterScanStart(DtgBytes().header().drive({}, 2100).trailer()), std::vector<std::string>{});
-  // 60 bytes of junk: words end at 320 + 32k, which reaches 65536 at k = 2038.
-  EXPECT_EQ(eventsAfterScanStart(DtgBytes().zeros(60).header().drive({}, 2100).trailer()),
-            std::vector<std::string>{"progress 65536"});
-}
-
-// Runs of samples move the bar in steps, not word by word: every position
-// shown is one a word was read at, no step is longer than 65536 bytes, the
-// events run at the same multiples of 65536 as word by word, and the bar
+// Runs of samples move the scan's progress in steps, not word by word: every
+// position told is one a word was read at, no step is longer than 65536
+// bytes, every multiple of 65536 a word ends at is told, and the progress
 // ends at the end of the file.
 TEST(ReadDtgFile, ProgressMovesInStepsOfAtMost65536ThroughWordsRead) {
   TempDir dir;
@@ -279,13 +256,11 @@ TEST(ReadDtgFile, ProgressMovesInStepsOfAtMost65536ThroughWordsRead) {
   }
   Reading r;
   r.read(path);
-  const auto& c = r.window.calls;
-  auto it = std::find(c.begin(), c.end(), "reading-layout") + 2;
-  std::vector<std::int64_t> shown, eventsAt;
-  for (; it != c.end() && *it != "progress-"; ++it) {
+  const auto& c = r.events.calls;
+  auto it = std::find(c.begin(), c.end(), "progress+ scan " + std::to_string(file.size())) + 1;
+  std::vector<std::int64_t> shown;
+  for (; it != c.end() && *it != "progress-"; ++it)
     if (it->rfind("progress ", 0) == 0) shown.push_back(std::stoll(it->substr(9)));
-    if (*it == "events") eventsAt.push_back(shown.back());
-  }
   std::vector<std::int64_t> multiples;
   std::copy_if(words.begin(), words.end(), std::back_inserter(multiples), [](std::int64_t p) { return p % 65536 == 0; });
 
@@ -295,17 +270,17 @@ TEST(ReadDtgFile, ProgressMovesInStepsOfAtMost65536ThroughWordsRead) {
   for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LE(shown[i] - shown[i - 1], 65536) << shown[i];
   EXPECT_EQ(shown.back(), static_cast<std::int64_t>(file.size()));
   EXPECT_EQ(multiples, (std::vector<std::int64_t>{65536, 131072, 196608}));
-  EXPECT_EQ(eventsAt, multiples);
+  for (std::int64_t m : multiples) EXPECT_TRUE(std::binary_search(shown.begin(), shown.end(), m)) << m;
 }
 
-// A window whose operator asks to stop after the scan's bar moved `after` times.
-struct StoppingWindow : RecordingWindow {
+// An operator who asks to stop after the scan's progress moved `after` times.
+struct StoppingEvents : RecordingEvents {
   std::size_t after = 0;
   std::size_t moves = 0;
   std::int64_t askedAt = -1;    // where the scan stood when the stop was asked for
-  std::int64_t lastShown = -1;  // the last position the bar showed
-  void setProgress(ProgressId id, std::int64_t position) override {
-    RecordingWindow::setProgress(id, position);
+  std::int64_t lastShown = -1;  // the last position told
+  void stepAdvanced(BatchStep step, std::int64_t position) override {
+    RecordingEvents::stepAdvanced(step, position);
     lastShown = position;
     if (++moves == after) askedAt = position;
   }
@@ -325,39 +300,39 @@ TEST(ReadDtgFile, AStopRequestEndsTheScanSoonAndDropsTheTripInHand) {
 
   for (std::size_t after : {1u, 40u, 200u}) {
     SCOPED_TRACE(after);
-    StoppingWindow window;
-    window.after = after;
+    StoppingEvents events;
+    events.after = after;
     ManualClock clock;
     ScreenLog screen{clock};
     TripList trips;
     std::size_t handedOn = 0;
     const FileReadOutcome outcome =
-        readDtgFile(path, "ks/", trips, window, screen, [&](TripList& list, const std::filesystem::path&) {
+        readDtgFile(path, "ks/", trips, events, screen, [&](TripList& list, const std::filesystem::path&) {
           handedOn = list.size();
           for (const tstTrip& trip : list) EXPECT_EQ(trip.samples.size(), std::size_t{kSamples});
         });
     EXPECT_TRUE(outcome.stopped);
-    ASSERT_GE(window.askedAt, 0);
-    EXPECT_LE(window.lastShown - window.askedAt, std::int64_t{1} << 20) << "read on after the stop";
+    ASSERT_GE(events.askedAt, 0);
+    EXPECT_LE(events.lastShown - events.askedAt, std::int64_t{1} << 20) << "read on after the stop";
     EXPECT_LT(handedOn, std::size_t{kTrips});
     EXPECT_EQ(handedOn, trips.size());
-    EXPECT_TRUE(window.openBars.empty());
+    EXPECT_TRUE(events.openSteps.empty());
   }
 }
 
 // The sync search over a long stretch without trips also looks at the stop
 // request, once per 64 KiB.
 TEST(ReadDtgFile, AStopRequestEndsTheSyncSearchWithin64KiB) {
-  struct AskedWindow : WindowServices {
+  struct AskedEvents : ConversionEvents {
     mutable int asked = 0;
     bool stopRequested() const override { return ++asked > 3; }
-  } window;
+  } events;
   const std::vector<std::uint8_t> zeros(std::size_t{8} << 20);
   BufferedInput in(zeros);
-  StopCheck stop(window);
+  StopCheck stop(events);
   EXPECT_FALSE(syncOnFirstHeader(in, stop));
   EXPECT_TRUE(stop.stopped());
-  EXPECT_EQ(window.asked, 4);
+  EXPECT_EQ(events.asked, 4);
   EXPECT_LE(in.position(), 4 * StopCheck::kEvery + 1);
 }
 
@@ -377,10 +352,10 @@ TEST(ReadDtgFile, UnopenableFileRaisesAnErrorNamingPathAndReasonAfterTheRelease)
   }
   EXPECT_TRUE(r.trips.empty());
   EXPECT_EQ(r.conversions, 0);
-  EXPECT_TRUE(r.window.openBars.empty());
-  ASSERT_FALSE(r.window.calls.empty());
-  EXPECT_EQ(r.window.calls.front(), "timer-stop");
-  EXPECT_EQ(r.window.calls.back(), "status analysing");
+  EXPECT_TRUE(r.events.openSteps.empty());
+  ASSERT_FALSE(r.events.calls.empty());
+  EXPECT_EQ(r.events.calls.front(), "reading-started");
+  EXPECT_EQ(r.events.calls.back(), "scanning");
   ASSERT_EQ(r.screen.lines().size(), 1u);
   EXPECT_EQ(r.screen.lines()[0], "[2014-03-25 14:05:09] " + pathUtf8(missing) + "파일 읽는중...");
 }
@@ -389,8 +364,8 @@ TEST(ReadDtgFile, ErrorsOfTheConversionStepPassThrough) {
   TempDir dir;
   DtgBytes().header().trailer().writeTo(dir.path() / "a.dtg");
   Reading r;
-  WindowServices& window = r.window;
-  EXPECT_THROW(readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, window, r.screen,
+  ConversionEvents& events = r.events;
+  EXPECT_THROW(readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, events, r.screen,
                            [](TripList&, const std::filesystem::path&) { throw std::runtime_error("disk full"); }),
                std::runtime_error);
   EXPECT_EQ(r.trips.size(), 1u);
@@ -436,7 +411,7 @@ TEST(ReadDtgFile, HandsOnAFullListBeforeTheNextTripAndTheRestToTheConversion) {
       note(list);
       return c.goOn;
     };
-    readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, r.window, r.screen,
+    readDtgFile(dir.path() / "a.dtg", "ks/", r.trips, r.events, r.screen,
                 [&](TripList& list, const std::filesystem::path&) {
                   ++r.conversions;
                   note(list);
@@ -449,16 +424,15 @@ TEST(ReadDtgFile, HandsOnAFullListBeforeTheNextTripAndTheRestToTheConversion) {
     std::vector<int> expected;
     for (int i = 0; i < (c.goOn ? c.trips : static_cast<int>(c.perPiece)); ++i) expected.push_back(i);
     EXPECT_EQ(hours, expected);
-    EXPECT_TRUE(r.window.openBars.empty());
+    EXPECT_TRUE(r.events.openSteps.empty());
   }
 }
 
-TEST(ReleaseTrips, EmptyListStillShowsTheReleaseStep) {
-  RecordingWindow window;
+TEST(ReleaseTrips, EmptyListStillReportsTheReleaseStep) {
+  RecordingEvents events;
   TripList trips;
-  releaseTrips(trips, window);
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"status memory-release", "progress+ release 0",
-                                                     "release-height", "events", "progress-"}));
+  releaseTrips(trips, events);
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"releasing 0", "progress+ release 0", "progress-"}));
 }
 
 }  // namespace

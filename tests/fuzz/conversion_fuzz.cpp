@@ -20,7 +20,7 @@
 #include "base/utf8_path.h"
 #include "dtg/dtg_reader.h"
 #include "dtg/header_text.h"
-#include "dtg/window_services.h"
+#include "dtg/conversion_events.h"
 #include "grids/cell_text.h"
 #include "ks/ks_header.h"
 #include "ks/ks_record.h"
@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorn::ManualClock clock({2026, 12, 15, 10, 0, 0, 0});
   vorn::ResultLog resultLog(clock);
   vorn::ScreenLog screenLog(clock);
-  vorn::WindowServices window;
+  vorn::ConversionEvents window;
   vorn::TripList trips;
   vorn::TripConverter converter({resultLog, screenLog}, window, clock,
                                 vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false});

@@ -18,7 +18,7 @@
 #include "ks/records_ahead.h"
 #include "ks/trip_records.h"
 #include "support/files.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 #include "support/trip_builder.h"
 
@@ -43,12 +43,12 @@ class TripConverterTest : public ::testing::Test {
   ManualClock clock{{2014, 3, 25, 14, 5, 9, 0}};
   ResultLog resultLog{clock};
   ScreenLog screenLog{clock};
-  RecordingWindow window;
+  RecordingEvents events;
   TempDir tmp;
   fs::path out = tmp.path() / utf8Path("국토부파일") / "";
 
   TripConverter make(ConverterOptions options = {}) {
-    return TripConverter(ActivityLogs{resultLog, screenLog}, window, clock, options);
+    return TripConverter(ActivityLogs{resultLog, screenLog}, events, clock, options);
   }
   void convert(TripList& trips, ConverterOptions options = {}) { make(options).convert(trips, out); }
 
@@ -366,14 +366,17 @@ TEST_F(TripConverterTest, SaturatedAccelerationsAndNegativeTotalsKeepEveryRecord
   EXPECT_EQ(recordField(text, 0, ks::krec::Status), "00");
 }
 
-TEST_F(TripConverterTest, WindowCallsInOrderWithTheGridShown) {
-  window.gridShown = true;
-  TripList trips{exampleTrip(5).build(), exampleTrip().carType(99).build()};
+TEST_F(TripConverterTest, ReportsEveryTripInOrder) {
+  TripList trips{exampleTrip(5).build(), exampleTrip().carType(99).build(),
+                 exampleTrip().start(recordTime(14, 13, 25, 9, 30, 0)).build(),
+                 exampleTrip().registration({1, 1, 2, 37, 3, 4, 5, 6}).build()};
   convert(trips);
-  EXPECT_EQ(window.calls, (std::vector<std::string>{"status generating", "grid-start", "progress+ conversion 2", "events",
-                                                    "grid-row 0", "progress 0", "events", "grid-row 1", "progress 1",
-                                                    "events", "grid-finish 2", "status completion",
-                                                    "completion-layout", "progress-"}));
+  EXPECT_EQ(events.calls, (std::vector<std::string>{"conversion-started 4", "progress+ conversion 4",
+                                                    "converted 0 " + kExampleName + " Error\\이상_10분미만",
+                                                    "progress 0", "skipped 1 car-type", "progress 1",
+                                                    "skipped 2 start-time", "progress 2", "skipped 3 registration",
+                                                    "progress 3", "conversion-ended 4", "file-converted",
+                                                    "progress-"}));
 }
 
 TEST_F(TripConverterTest, EmptyTripListStillCompletesAndSavesAnEmptyLog) {
@@ -381,13 +384,12 @@ TEST_F(TripConverterTest, EmptyTripListStillCompletesAndSavesAnEmptyLog) {
   fs::create_directories(out);
   convert(trips);
   EXPECT_EQ(files(), std::vector<std::string>{"결과.LOG: 0"});
-  EXPECT_EQ(window.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 0",
-                                                      "status completion", "completion-layout", "progress-"}));
+  EXPECT_EQ(events.steps(), (std::vector<std::string>{"conversion-started 0", "progress+ conversion 0",
+                                                      "conversion-ended 0", "file-converted", "progress-"}));
   EXPECT_EQ(screenLog.lines().back(), kStamp + " 전체 작업 완료");
 }
 
-TEST_F(TripConverterTest, WriteErrorEndsTheCallButClosesGridAndProgress) {
-  window.gridShown = true;
+TEST_F(TripConverterTest, WriteErrorEndsTheCallButEndsTheConversionAndItsStep) {
   TripList trips{exampleTrip(599).build(), exampleTrip(600).start(recordTime(14, 3, 26, 9, 0, 0)).build(),
                  exampleTrip().build()};
   const fs::path blocked = out / utf8Path("정상/20140326-서울12가3456-S-01-6789012.txt");
@@ -398,9 +400,11 @@ TEST_F(TripConverterTest, WriteErrorEndsTheCallButClosesGridAndProgress) {
   } catch (const IoError& e) {
     EXPECT_EQ(e.path(), blocked);
   }
-  EXPECT_TRUE(window.openBars.empty());
-  EXPECT_EQ(window.steps(), (std::vector<std::string>{"status generating", "grid-start", "progress+ conversion 3",
-                                                      "grid-row 0", "grid-row 1", "progress-", "grid-finish 3"}));
+  EXPECT_TRUE(events.openSteps.empty());
+  EXPECT_EQ(events.steps(),
+            (std::vector<std::string>{"conversion-started 3", "progress+ conversion 3",
+                                      "converted 0 " + kExampleName + " Error\\이상_10분미만", "progress-",
+                                      "conversion-ended 3"}));
   EXPECT_EQ(trips[2].converted, 0);
   EXPECT_FALSE(fs::exists(out / utf8Path("결과.LOG")));
   EXPECT_EQ(findings(), std::vector<std::string>{kExampleName + " 10분 미만"});  // kept for the next save
@@ -446,20 +450,21 @@ TEST_F(TripConverterTest, ResultLogIsKeptWhenTheBatchAsksForIt) {
   EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), line + line);
 }
 
-// A window that is closing asks the conversion to stop at the next trip.
-class ClosingWindow : public RecordingWindow {
+// An operator who asks to stop once the first trip is converted (the window closing).
+class StopAfterFirstTrip : public RecordingEvents {
  public:
-  bool stopRequested() const override { return calls.size() > 4; }
+  bool stopRequested() const override { return calls.size() > 3; }
 };
 
 TEST_F(TripConverterTest, StopRequestEndsAtATripBoundaryAndStillSavesTheLog) {
-  ClosingWindow closing;
+  StopAfterFirstTrip closing;
   TripList trips{exampleTrip(5).build(), exampleTrip(5).build()};
   TripConverter(ActivityLogs{resultLog, screenLog}, closing, clock).convert(trips, out);
   EXPECT_EQ(trips[0].converted, 1);
   EXPECT_EQ(trips[1].converted, 0);
-  EXPECT_EQ(closing.steps(), (std::vector<std::string>{"status generating", "progress+ conversion 2",
-                                                       "status completion", "completion-layout", "progress-"}));
+  EXPECT_EQ(closing.steps(), (std::vector<std::string>{"conversion-started 2", "progress+ conversion 2",
+                                                       "converted 0 " + kExampleName + " Error\\이상_10분미만",
+                                                       "conversion-ended 2", "file-converted", "progress-"}));
   EXPECT_EQ(readBytes(out / utf8Path("결과.LOG")), cp949::fromUtf8(kStamp + kExampleName + " 10분 미만") + "\r\n");
 }
 
@@ -495,7 +500,7 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     std::string error;
   };
   enum class Mode { InTurn, Ahead, Beforehand };
-  const auto run = [&](Mode mode, WindowServices& w, const fs::path& folder) {
+  const auto run = [&](Mode mode, ConversionEvents& w, const fs::path& folder) {
     ResultLog result(clock);
     ScreenLog screen(clock);
     TripList trips = file;
@@ -519,16 +524,16 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     o.screen = screen.lines();
     return o;
   };
-  RecordingWindow w1;
+  RecordingEvents w1;
   const Outcome inTurn = run(Mode::InTurn, w1, tmp.path() / "in-turn" / "");
   EXPECT_FALSE(inTurn.error.empty());
-  ClosingWindow c1;
+  StopAfterFirstTrip c1;
   const Outcome stoppedInTurn = run(Mode::InTurn, c1, tmp.path() / "stopped-in-turn" / "");
   EXPECT_TRUE(stoppedInTurn.error.empty());
   for (const Mode mode : {Mode::Ahead, Mode::Beforehand}) {
     SCOPED_TRACE(static_cast<int>(mode));
     const std::string name = std::to_string(static_cast<int>(mode));
-    RecordingWindow w2;
+    RecordingEvents w2;
     const Outcome ahead = run(mode, w2, tmp.path() / name / "");
     EXPECT_EQ(ahead.error.substr(0, 20), inTurn.error.substr(0, 20));
     EXPECT_EQ(ahead.files.size(), inTurn.files.size());
@@ -537,7 +542,7 @@ TEST_F(TripConverterTest, FormattingAheadGivesTheSameFilesAndLogs) {
     EXPECT_EQ(ahead.screen, inTurn.screen);
     EXPECT_EQ(w2.steps(), w1.steps());
 
-    ClosingWindow c2;
+    StopAfterFirstTrip c2;
     const Outcome stoppedAhead = run(mode, c2, tmp.path() / ("stopped-" + name) / "");
     EXPECT_TRUE(stoppedAhead.files == stoppedInTurn.files);
     EXPECT_EQ(stoppedAhead.findings, stoppedInTurn.findings);

@@ -24,7 +24,7 @@
 #include "run/batch.h"
 #include "support/dtg_bytes.h"
 #include "support/ks_tree_checks.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -58,9 +58,8 @@ class BatchFaults : public ::testing::Test {
   }
 
   // Runs a batch over `files`; returns the error that ended it.
-  std::optional<IoError> runBatch(const std::vector<fs::path>& list, BatchHooks hooks = {}) {
-    BatchRunner runner(trips, {resultLog, screenLog}, window, clock);
-    runner.setHooks(std::move(hooks));
+  std::optional<IoError> runBatch(const std::vector<fs::path>& list) {
+    BatchRunner runner(trips, {resultLog, screenLog}, events, clock);
     try {
       runner.run(list, out);
     } catch (const IoError& e) {
@@ -84,7 +83,7 @@ class BatchFaults : public ::testing::Test {
   ManualClock clock{{2014, 3, 25, 14, 5, 9, 0}};
   ResultLog resultLog{clock};
   ScreenLog screenLog{clock};
-  RecordingWindow window;
+  RecordingEvents events;
   TripList trips;
 };
 
@@ -123,8 +122,8 @@ TEST_F(BatchFaults, AnUnreadableInputIsReportedAndTheBatchGoesOn) {
       SCOPED_TRACE(readAhead ? "read ahead" : "one thread");
       fs::remove_all(out);
       resultLog.clear();
-      window.calls.clear();
-      BatchRunner runner(trips, {resultLog, screenLog}, window, clock);
+      events.calls.clear();
+      BatchRunner runner(trips, {resultLog, screenLog}, events, clock);
       runner.setReadAhead(readAhead);
       c.makeUnreadable(files[1]);  // after the list was made
       ASSERT_NO_THROW(runner.run(files, out));
@@ -146,7 +145,7 @@ TEST_F(BatchFaults, AnUnreadableInputIsReportedAndTheBatchGoesOn) {
       EXPECT_TRUE(resultLog.lines().empty()) << "a batch that wrote the log clears it";
       expectWholeKsFiles(out);
       EXPECT_EQ(tree(out).size(), 3u);  // two KS files and the result log
-      EXPECT_EQ(window.steps()[window.steps().size() - 2], "timer-start");
+      EXPECT_EQ(events.steps()[events.steps().size() - 2], "batch-finished");
 
       fs::remove_all(files[1]);
       writeShortTrip(files[1], 11);
@@ -163,14 +162,14 @@ TEST_F(BatchFaults, AnUnreadableLastInputStillReachesTheResultLog) {
   EXPECT_NE(lines[2].find(cp949::fromUtf8(" 읽기 실패: ")), std::string::npos);
 }
 
-// A window that lets a test change the input once its reading has begun:
-// the scan's progress bar is made after the file was opened and synced on.
-class ChangingWindow : public RecordingWindow {
+// Events that let a test change the input once its reading has begun: the
+// scan's step begins after the file was opened and synced on.
+class ChangingInput : public RecordingEvents {
  public:
   std::function<void()> change;
-  ProgressId createProgress(ProgressStep step, std::int64_t maximum) override {
-    if (step == ProgressStep::Scan && change) std::exchange(change, nullptr)();
-    return RecordingWindow::createProgress(step, maximum);
+  void stepStarted(BatchStep step, std::int64_t maximum) override {
+    if (step == BatchStep::Scan && change) std::exchange(change, nullptr)();
+    RecordingEvents::stepStarted(step, maximum);
   }
 };
 
@@ -200,7 +199,7 @@ TEST_F(BatchFaults, AnInputThatChangesWhileItIsReadIsConvertedAsReadAndReported)
     SCOPED_TRACE(change.name);
     fs::remove_all(out);
     twoTrips.writeTo(files[0]);
-    ChangingWindow changing;
+    ChangingInput changing;
     changing.change = [&] { change.apply(files[0]); };
     BatchRunner runner(trips, {resultLog, screenLog}, changing, clock);
     ASSERT_NO_THROW(runner.run({files[0], files[1]}, out));
@@ -223,7 +222,7 @@ TEST_F(BatchFaults, AnInputThatChangesWhileItIsReadIsConvertedAsReadAndReported)
 }
 
 TEST_F(BatchFaults, AnInputReadUnchangedIsNotReported) {
-  BatchRunner runner(trips, {resultLog, screenLog}, window, clock);
+  BatchRunner runner(trips, {resultLog, screenLog}, events, clock);
   runner.run(files, out);
   EXPECT_TRUE(runner.fileProblems().empty());
   EXPECT_EQ(resultLogLines().size(), 3u);

@@ -18,7 +18,7 @@
 #include "run/output_folder_lock.h"
 #include "support/dtg_bytes.h"
 #include "support/files.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -68,9 +68,9 @@ class BatchRunnerTest : public ::testing::Test {
   ManualClock clock;
   ResultLog resultLog{clock};
   ScreenLog screenLog{clock};
-  RecordingWindow window;
+  RecordingEvents events;
   TripList trips;
-  BatchRunner runner{trips, ActivityLogs{resultLog, screenLog}, window, clock};
+  BatchRunner runner{trips, ActivityLogs{resultLog, screenLog}, events, clock};
 };
 
 TEST_F(BatchRunnerTest, TwoFilesOfTheSameVehicleAndDayContinueEachOthersNumbers) {
@@ -119,9 +119,12 @@ TEST_F(BatchRunnerTest, AnInputThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
                  c = write("c.dtg", clean);
   runner.run({a, missing, c}, ks);
   EXPECT_EQ(namesIn(normalFolder()).size(), 1u) << "the file after the unreadable one is converted";
-  EXPECT_TRUE(window.openBars.empty());
-  EXPECT_NE(std::find(window.calls.begin(), window.calls.end(), "progress 3"), window.calls.end());
-  EXPECT_EQ(std::count(window.calls.begin(), window.calls.end(), "timer-start"), 1);
+  EXPECT_TRUE(events.openSteps.empty());
+  EXPECT_NE(std::find(events.calls.begin(), events.calls.end(), "progress 3"), events.calls.end());
+  EXPECT_EQ(std::count(events.calls.begin(), events.calls.end(), "batch-finished"), 1);
+  // The unreadable file is started but never finished.
+  EXPECT_NE(std::find(events.calls.begin(), events.calls.end(), "file-started 1"), events.calls.end());
+  EXPECT_EQ(std::find(events.calls.begin(), events.calls.end(), "file-finished 1 0"), events.calls.end());
   EXPECT_EQ(runner.filesDone(), 2u);
   ASSERT_EQ(runner.fileProblems().size(), 1u);
   EXPECT_EQ(runner.fileProblems()[0].file, missing);
@@ -131,35 +134,37 @@ TEST_F(BatchRunnerTest, AnInputThatCannotBeOpenedIsReportedAndTheBatchGoesOn) {
   EXPECT_NE(log.find(pathUtf8(missing) + " 읽기 실패: "), std::string::npos) << log;
 }
 
-TEST_F(BatchRunnerTest, AnEmptyBatchStartsTheTimerAndWritesNothing) {
+TEST_F(BatchRunnerTest, AnEmptyBatchFinishesAndWritesNothing) {
   runner.run({}, ks);
-  EXPECT_EQ(window.steps(), (std::vector<std::string>{"progress+ batch 0", "timer-start", "progress-"}));
+  EXPECT_EQ(events.steps(), (std::vector<std::string>{"progress+ batch 0", "batch-finished", "progress-"}));
   EXPECT_FALSE(fs::exists(ks));
 }
 
-TEST_F(BatchRunnerTest, CreatesTheFolderWithItsParentsAndFollowsTheFilesWithItsBar) {
+TEST_F(BatchRunnerTest, CreatesTheFolderWithItsParentsAndReportsEachFile) {
   DtgBytes clean;
   normalTrip(clean, 25, 9);
   const fs::path a = write("a.dtg", clean);
-  runner.run({a, a}, ks, BatchOrigin::Drop);
+  runner.run({a, a}, ks);
   EXPECT_TRUE(fs::is_directory(ks));
   EXPECT_EQ(namesIn(normalFolder()).size(), 2u);  // the duplicate is converted again, under a new number
 
   std::vector<std::string> batchCalls;
-  for (const auto& c : window.calls)
-    if (c == "progress+ batch 2" || c == "progress 1" || c == "progress 2" || c == "timer-start") batchCalls.push_back(c);
-  EXPECT_EQ(batchCalls.back(), "timer-start");
-  EXPECT_NE(std::find(batchCalls.begin(), batchCalls.end(), "progress 2"), batchCalls.end());
-  EXPECT_TRUE(window.openBars.empty());
+  for (const auto& c : events.calls)
+    if (c.rfind("file-", 0) == 0 || c.rfind("batch-", 0) == 0 || c == "progress+ batch 2") batchCalls.push_back(c);
+  EXPECT_EQ(batchCalls,
+            (std::vector<std::string>{"progress+ batch 2", "file-started 0", "file-converted", "file-finished 0 1",
+                                      "file-started 1", "file-converted", "file-finished 1 1", "batch-finished"}));
+  EXPECT_NE(std::find(events.calls.begin(), events.calls.end(), "progress 2"), events.calls.end());
+  EXPECT_TRUE(events.openSteps.empty());
 }
 
 TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
-  struct StoppingWindow : RecordingWindow {
+  struct StoppingEvents : RecordingEvents {
     bool stop = false;
     bool stopRequested() const override { return stop; }
   } stopping;
   BatchRunner stoppable(trips, ActivityLogs{resultLog, screenLog}, stopping, clock);
-  stoppable.setHooks({nullptr, [&](std::size_t, const fs::path&, const TripList&) { stopping.stop = true; }});
+  stopping.onFileFinished = [&](std::size_t) { stopping.stop = true; };
   DtgBytes clean;
   normalTrip(clean, 25, 9);
   const fs::path a = write("a.dtg", clean);
@@ -167,14 +172,14 @@ TEST_F(BatchRunnerTest, AStopRequestEndsTheBatchAfterTheFileInHand) {
   EXPECT_TRUE(stoppable.stopped());
   EXPECT_EQ(stoppable.filesDone(), 1u);
   EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
-  EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), "timer-start"), 0);
+  EXPECT_EQ(std::count(stopping.calls.begin(), stopping.calls.end(), "batch-finished"), 0);
+  EXPECT_EQ(stopping.calls.back(), "batch-stopped");
 }
 
-// Another batch holds the KS output folder: this one tells the window it
-// waits, writes nothing meanwhile, and runs once the folder is free; told
+// Another batch holds the KS output folder: this one tells that it waits, writes nothing meanwhile, and runs once the folder is free; told
 // not to wait it refuses at once, and a stop ends the wait.
 TEST_F(BatchRunnerTest, ABatchWaitsForTheOutputFolderThatAnotherHolds) {
-  struct WaitingWindow : RecordingWindow {
+  struct WaitingEvents : RecordingEvents {
     std::atomic<int> waits{0};
     std::atomic<bool> stop{false};
     void waitingForOutputFolder(const fs::path& folder) override {
@@ -201,8 +206,7 @@ TEST_F(BatchRunnerTest, ABatchWaitsForTheOutputFolderThatAnotherHolds) {
   EXPECT_TRUE(tree(ks).empty());
   other.reset();
   batch.join();
-  EXPECT_EQ(waiting.calls.at(0), "timer-stop");  // the wait stays shown
-  EXPECT_EQ(waiting.calls.at(1), "waiting " + pathUtf8(ks));
+  EXPECT_EQ(waiting.calls.at(0), "waiting " + pathUtf8(ks));
   EXPECT_EQ(waiter.filesDone(), 1u);
   EXPECT_EQ(namesIn(normalFolder()).size(), 1u);
 
@@ -233,7 +237,7 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
   const auto runWith = [&](bool readAhead, const char* out) {
     ResultLog result(clock);
     ScreenLog screen(clock);
-    RecordingWindow w;
+    RecordingEvents w;
     TripList t;
     BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
     r.setReadAhead(readAhead);
@@ -248,7 +252,7 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsAndErrorsAsOneThread) {
     o.result = result.lines();
     o.filesDone = r.filesDone();
     for (const FileProblem& p : r.fileProblems()) o.problems.push_back(fileProblemText(p));
-    EXPECT_TRUE(w.openBars.empty());
+    EXPECT_TRUE(w.openSteps.empty());
     return o;
   };
   const Outcome one = runWith(false, "one"), two = runWith(true, "two");
@@ -291,14 +295,14 @@ TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
       before.writeTo(inside);
       ResultLog result(clock);
       ScreenLog screen(clock);
-      RecordingWindow w;
+      RecordingEvents w;
       TripList t;
       BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
       r.setReadAhead(readAhead);
       // What the conversion of the first file writes into the folder.
-      r.setHooks({nullptr, [&](std::size_t i, const fs::path&, const TripList&) {
-                    if (i == 0) after.writeTo(inside);
-                  }});
+      w.onFileFinished = [&](std::size_t i) {
+        if (i == 0) after.writeTo(inside);
+      };
       r.run({first, second}, ksFolder);
       EXPECT_TRUE(r.fileProblems().empty());
       EXPECT_TRUE(namesIn(ksFolder / "Error").empty()) << "the file was read before it was written";
@@ -317,7 +321,7 @@ TEST_F(BatchRunnerTest, AStopWithinAPieceEndsTheFileAfterTheTripInHand) {
   const fs::path a = write("a.dtg", many);
   for (bool readAhead : {false, true}) {
     SCOPED_TRACE(readAhead ? "reading ahead" : "one thread");
-    struct StoppingWindow : RecordingWindow {
+    struct StoppingEvents : RecordingEvents {
       bool stop = false;
       bool stopRequested() const override { return stop; }
     } stopping;
@@ -335,7 +339,7 @@ TEST_F(BatchRunnerTest, AStopWithinAPieceEndsTheFileAfterTheTripInHand) {
     EXPECT_EQ(namesIn(out / utf8Path("정상")).size(), 1u);
     EXPECT_TRUE(fs::exists(out / utf8Path("결과.LOG")));
     EXPECT_EQ(screen.lines().back().substr(screen.lines().back().find("] ") + 2), " 전체 작업 완료");
-    EXPECT_TRUE(stopping.openBars.empty());
+    EXPECT_TRUE(stopping.openSteps.empty());
   }
 }
 
@@ -363,15 +367,15 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
   const auto runWith = [&](std::size_t perPiece, bool readAhead, const std::string& out) {
     ResultLog result(clock);
     ScreenLog screen(clock);
-    RecordingWindow w;
+    RecordingEvents w;
     TripList t;
     BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
     r.setReadAhead(readAhead);
     r.setTripsPerPiece(perPiece);
     std::vector<std::string> lines;  // the batch clears the log after its last file
-    r.setHooks({{}, [&](std::size_t, const fs::path&, const TripList&) { lines = result.lines(); }});
+    w.onFileFinished = [&](std::size_t) { lines = result.lines(); };
     r.run(files, ksOutputFolderInside(dir.path() / out));
-    EXPECT_TRUE(w.openBars.empty());
+    EXPECT_TRUE(w.openSteps.empty());
     return Outcome{tree(dir.path() / out), screen.lines(), lines, t.size(), r.totals().tripsFound};
   };
   constexpr std::size_t kTrips = 12;  // 11 with a KS file

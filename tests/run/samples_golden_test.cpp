@@ -9,7 +9,7 @@
 
 #include "run/batch.h"
 #include "support/golden.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -29,7 +29,7 @@ TEST(SamplesGolden, EveryKsFileAndTheResultLogAreAsCommitted) {
   ManualClock clock;
   ResultLog resultLog(clock);
   ScreenLog screenLog(clock);
-  RecordingWindow window;
+  RecordingEvents window;
   TripList trips;
   BatchRunner(trips, ActivityLogs{resultLog, screenLog}, window, clock).run(samples, ks);
 

@@ -1,0 +1,62 @@
+#pragma once
+// The command line's view of a batch: a self-overwriting progress line on a
+// real terminal (files, megabytes and trips, from the batch's events),
+// nothing otherwise, and the operator's stop request.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "dtg/conversion_events.h"
+
+namespace vorn::cli {
+
+// True when `stream` is a terminal that can redraw a line in place.
+bool isSmartTerminal(std::FILE* stream);
+
+class ProgressLine : public ConversionEvents {
+ public:
+  // `progressStream` is null when no progress line is wanted; `stop` is set
+  // when the operator asks to stop (Ctrl-C). `fileSizes` are the sizes of
+  // the batch's files, in file order.
+  ProgressLine(std::FILE* progressStream, const std::atomic<bool>& stop, std::vector<std::int64_t> fileSizes);
+
+  // Removes the progress line, so that other output starts on a clean line.
+  void clearLine();
+
+  // Told when the batch waits for another conversion into its KS output folder.
+  void setWaitListener(std::function<void(const std::filesystem::path&)> listener) {
+    waitListener_ = std::move(listener);
+  }
+
+  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override {
+    if (waitListener_) waitListener_(ksOutputFolder);
+  }
+  void fileStarted(std::size_t index, const std::filesystem::path& file) override;
+  void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override;
+  void conversionStarted(int tripCount) override;
+  void stepStarted(BatchStep step, std::int64_t maximum) override;
+  void stepAdvanced(BatchStep step, std::int64_t position) override;
+  void stepEnded(BatchStep step) override;
+  bool stopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  void draw(bool force);
+
+  std::FILE* out_;
+  std::function<void(const std::filesystem::path&)> waitListener_;
+  const std::atomic<bool>& stop_;
+  std::vector<std::int64_t> fileSizes_;
+  std::int64_t bytesTotal_ = 0;
+  std::int64_t fileIndex_ = 0, bytesBefore_ = 0, fileBytes_ = 0, filePosition_ = 0;
+  std::int64_t tripsBefore_ = 0, tripsInFile_ = 0;
+  std::uint32_t scanMoves_ = 0;
+  bool lineShown_ = false;
+  std::chrono::steady_clock::time_point lastDraw_{};
+};
+
+}  // namespace vorn::cli
