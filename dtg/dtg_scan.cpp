@@ -59,7 +59,7 @@ void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
   }
   if (!inPlace) {
     if (samples.capacity() - samples.size() < count) grow(samples, in, in.position(), count);
-    std::memcpy(samples.appendUnwritten(count), bytes.data(), bytes.size());
+    std::memcpy(samples.appendToFill(count), bytes.data(), bytes.size());
   }
   in.advance(bytes.size());
 }

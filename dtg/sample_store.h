@@ -20,76 +20,6 @@
 
 namespace vorn {
 
-namespace detail {
-
-// What the reader appends where it fills the samples at once afterwards (by
-// a copy or a read): the allocator below leaves such a sample unwritten.
-struct UnwrittenSample {
-  template <class T>
-  operator T() const {
-    return T{};
-  }
-};
-
-// The standard allocator, except that a sample made from an UnwrittenSample
-// is not written, which spares clearing memory that is overwritten right
-// after. Everything else (resize, emplace_back(), ...) clears as usual.
-template <class T>
-struct SampleAllocator : std::allocator<T> {
-  using value_type = T;
-  template <class U>
-  struct rebind {
-    using other = SampleAllocator<U>;
-  };
-  SampleAllocator() = default;
-  template <class U>
-  SampleAllocator(const SampleAllocator<U>&) noexcept {}
-
-  template <class U>
-  void construct(U*, UnwrittenSample) noexcept {
-    static_assert(std::is_trivially_copyable_v<U> && std::is_trivially_destructible_v<U>);
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-template <class T, class U>
-bool operator==(const SampleAllocator<T>&, const SampleAllocator<U>&) noexcept {
-  return true;
-}
-
-// `count` unwritten samples as an iterator range for vector::insert.
-class UnwrittenSamples {
- public:
-  using iterator_category = std::random_access_iterator_tag;
-  using value_type = UnwrittenSample;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = UnwrittenSample;
-
-  explicit UnwrittenSamples(std::size_t index) : index_(static_cast<difference_type>(index)) {}
-  UnwrittenSample operator*() const { return {}; }
-  UnwrittenSample operator[](difference_type) const { return {}; }
-  UnwrittenSamples& operator++() { return ++index_, *this; }
-  UnwrittenSamples operator++(int) { UnwrittenSamples old = *this; ++index_; return old; }
-  UnwrittenSamples& operator--() { return --index_, *this; }
-  UnwrittenSamples operator--(int) { UnwrittenSamples old = *this; --index_; return old; }
-  UnwrittenSamples& operator+=(difference_type n) { return index_ += n, *this; }
-  UnwrittenSamples& operator-=(difference_type n) { return index_ -= n, *this; }
-  friend UnwrittenSamples operator+(UnwrittenSamples it, difference_type n) { return it += n; }
-  friend UnwrittenSamples operator+(difference_type n, UnwrittenSamples it) { return it += n; }
-  friend UnwrittenSamples operator-(UnwrittenSamples it, difference_type n) { return it -= n; }
-  friend difference_type operator-(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ - b.index_; }
-  friend bool operator==(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ == b.index_; }
-  friend auto operator<=>(UnwrittenSamples a, UnwrittenSamples b) { return a.index_ <=> b.index_; }
-
- private:
-  difference_type index_;
-};
-
-}  // namespace detail
-
 template <class Sample>
 class SampleStore {
   static_assert(std::is_trivially_copyable_v<Sample> && alignof(Sample) == 1,
@@ -165,12 +95,12 @@ class SampleStore {
     release();
     owned_.clear();
   }
-  // Appends `count` samples left unwritten and returns the first of them,
-  // for the caller to fill at once.
-  Sample* appendUnwritten(std::size_t count) {
+  // Appends `count` cleared samples and returns the first of them, for the
+  // caller to fill at once.
+  Sample* appendToFill(std::size_t count) {
     own(size() + count);
     const std::size_t have = owned_.size();
-    owned_.insert(owned_.end(), detail::UnwrittenSamples(0), detail::UnwrittenSamples(count));
+    owned_.resize(have + count);
     return owned_.data() + have;
   }
 
@@ -198,7 +128,7 @@ class SampleStore {
     count_ = 0;
   }
 
-  using Owned = std::vector<Sample, detail::SampleAllocator<Sample>>;
+  using Owned = std::vector<Sample>;
   std::shared_ptr<const void> keeper_;  // set while the samples are seen in place
   const Sample* first_ = nullptr;
   std::size_t count_ = 0;

@@ -26,8 +26,7 @@ struct Block {
   }
 };
 
-// Only the reader's unwritten samples skip clearing: memory that held other
-// samples before still gives cleared ones through the usual calls.
+// Memory that held other samples before gives cleared ones.
 TEST(SampleStore, ResizeAndEmplaceStillClearReusedMemory) {
   SampleVector v(100, filled(0xAB));
   v.clear();
@@ -35,7 +34,7 @@ TEST(SampleStore, ResizeAndEmplaceStillClearReusedMemory) {
   v.emplace_back();
   for (const auto& s : v) ASSERT_EQ(s.bytes, tst_DATA{}.bytes);
 
-  v.appendUnwritten(4);  // at the end: left for the caller to fill
+  v.appendToFill(4);  // at the end, for the caller to fill
   EXPECT_EQ(v.size(), 55u);
 }
 
