@@ -100,13 +100,13 @@ void WindowBridge::conversionStarted(int) {
   if (gridFilling_) post([w = &window_] { w->tripGridStarted(); });
 }
 
-void WindowBridge::tripConverted(const tstTrip& trip, int index, const std::string&, std::string_view) {
+void WindowBridge::tripConverted(const Trip& trip, int index, const std::string&, std::string_view) {
   tripGridRow(trip, index);
 }
 
-void WindowBridge::tripSkipped(const tstTrip& trip, int index, TripSkipReason) { tripGridRow(trip, index); }
+void WindowBridge::tripSkipped(const Trip& trip, int index, TripSkipReason) { tripGridRow(trip, index); }
 
-void WindowBridge::tripGridRow(const tstTrip& trip, int index) {
+void WindowBridge::tripGridRow(const Trip& trip, int index) {
   if (!gridFilling_) return;
   // The row's texts are made here, where the trip is; the grid gets plain data.
   post([w = &window_, row = tripRowFor(trip, index, generation_.load())] { w->inspectionGrids_->tripGridRow(row); });
@@ -463,7 +463,7 @@ void MainWindow::tripGridFinished(int tripCount) { inspectionGrids_->tripGridFin
 
 void MainWindow::tripsReleased(std::uint64_t generation) { inspectionGrids_->tripsReleased(generation); }
 
-tstTrip* MainWindow::tripForRow(int tripIndex, std::uint64_t generation) {
+Trip* MainWindow::tripForRow(int tripIndex, std::uint64_t generation) {
   // The worker owns the trip list while a batch runs; afterwards only rows
   // written for the trips now in the list can reach them.
   if (running_ || generation != bridge_->generation()) return nullptr;

@@ -60,9 +60,9 @@ class WindowBridge final : public ConversionEvents {
   void releasingTrips(std::size_t count) override;
   void scanningRecords(const std::filesystem::path& file) override;
   void conversionStarted(int tripCount) override;
-  void tripConverted(const tstTrip& trip, int index, const std::string& ksFileName,
+  void tripConverted(const Trip& trip, int index, const std::string& ksFileName,
                      std::string_view resultFolder) override;
-  void tripSkipped(const tstTrip& trip, int index, TripSkipReason reason) override;
+  void tripSkipped(const Trip& trip, int index, TripSkipReason reason) override;
   void conversionEnded(int tripCount) override;
   void fileConverted() override;
   void stepStarted(BatchStep step, std::int64_t maximum) override;
@@ -80,7 +80,7 @@ class WindowBridge final : public ConversionEvents {
   template <class F>
   void post(F&& call);
   void setStatus(StatusText text);
-  void tripGridRow(const tstTrip& trip, int index);
+  void tripGridRow(const Trip& trip, int index);
   // The progress bar of a step: made when it starts, moved, and destroyed
   // when it ends.
   ProgressId createProgress(std::int64_t maximum);
@@ -187,7 +187,7 @@ class MainWindow : public QWidget {
   void tripGridStarted();
   void tripGridFinished(int tripCount);
   void tripsReleased(std::uint64_t generation);
-  tstTrip* tripForRow(int tripIndex, std::uint64_t generation);
+  Trip* tripForRow(int tripIndex, std::uint64_t generation);
   void appendLogLine(const QString& line);
 
   std::unique_ptr<Dialogs> dialogs_;

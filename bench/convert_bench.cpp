@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   // Record formatting alone, into one buffer, without any I/O.
   ks::RecordFormatter fmt;
   std::vector<char> text(ks::kRecordSize * 36000);
-  tst_DATA sample;
+  Sample sample;
   const DateTime day = makeDateTime(2014, 3, 25, 0, 0, 0, 0);
   const auto t0 = Clock_::now();
   for (int i = 0; i < 1000000; ++i) {

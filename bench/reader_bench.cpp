@@ -82,7 +82,7 @@ double readIntoKeptMemorySeconds(const std::vector<std::filesystem::path>& files
 double freshMemoryMiBps() {
   const std::size_t bytes = std::size_t{64} << 20;
   bench::Stopwatch watch;
-  std::vector<tst_DATA> v;
+  std::vector<Sample> v;
   v.reserve(bytes / kSampleSize);
   v.resize(bytes / kSampleSize);
   const double s = watch.seconds();

@@ -41,13 +41,13 @@ std::vector<std::uint8_t> longTripFile(int seconds) {
   o.longTripShare = 0;
   const std::vector<std::uint8_t> seed = vorn::gen::generateDtgFile(o);
   const vorn::TripList trips = vorn::scanDtgBytes(seed);
-  const vorn::tstTrip& trip = trips.at(0);
+  const vorn::Trip& trip = trips.at(0);
 
   std::vector<std::uint8_t> out(trip.header.begin(), trip.header.end());
   const vorn::RecordTime t0 = trip.samples.at(0).Time();
   const vorn::DateTime start = vorn::makeDateTime(2000 + t0.year(), t0.month(), t0.day(), 0, 0, 0, 0);
   for (int s = 0; s < seconds; ++s) {
-    vorn::tst_DATA sample = trip.samples[static_cast<std::size_t>(s) % trip.samples.size()];
+    vorn::Sample sample = trip.samples[static_cast<std::size_t>(s) % trip.samples.size()];
     // 00:00:00 onwards, so ten hours stay within the day.
     const vorn::CivilTime c = vorn::toCivil(vorn::DateTime{start.centis + (s + 1) * vorn::kCentisPerSecond});
     const std::uint8_t time[7] = {static_cast<std::uint8_t>(c.year % 100), static_cast<std::uint8_t>(c.month),

@@ -57,9 +57,9 @@ class ConversionEvents {
   virtual void conversionStarted(int /*tripCount*/) {}
   // The trip at `index` of the list was written as `ksFileName` into the
   // result folder `resultFolder` ("정상" or a fault folder below "Error").
-  virtual void tripConverted(const tstTrip& /*trip*/, int /*index*/, const std::string& /*ksFileName*/,
+  virtual void tripConverted(const Trip& /*trip*/, int /*index*/, const std::string& /*ksFileName*/,
                              std::string_view /*resultFolder*/) {}
-  virtual void tripSkipped(const tstTrip& /*trip*/, int /*index*/, TripSkipReason) {}
+  virtual void tripSkipped(const Trip& /*trip*/, int /*index*/, TripSkipReason) {}
   // The conversion of the list ended, also when an error or a stop cut it short.
   virtual void conversionEnded(int /*tripCount*/) {}
   // The last trip list of a file is converted; its result log is saved next.
@@ -93,10 +93,10 @@ class RelayedEvents : public ConversionEvents {
   void scanningRecords(const std::filesystem::path& f) override { next_.scanningRecords(f); }
   void tripsRead(std::size_t n) override { next_.tripsRead(n); }
   void conversionStarted(int n) override { next_.conversionStarted(n); }
-  void tripConverted(const tstTrip& t, int i, const std::string& name, std::string_view folder) override {
+  void tripConverted(const Trip& t, int i, const std::string& name, std::string_view folder) override {
     next_.tripConverted(t, i, name, folder);
   }
-  void tripSkipped(const tstTrip& t, int i, TripSkipReason r) override { next_.tripSkipped(t, i, r); }
+  void tripSkipped(const Trip& t, int i, TripSkipReason r) override { next_.tripSkipped(t, i, r); }
   void conversionEnded(int n) override { next_.conversionEnded(n); }
   void fileConverted() override { next_.fileConverted(); }
   void stepStarted(BatchStep s, std::int64_t m) override { next_.stepStarted(s, m); }

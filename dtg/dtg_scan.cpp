@@ -16,7 +16,7 @@ namespace {
 // beyond what the rest of the file can still hold; past kLargeTrip it takes
 // the rest of the file at once, since one more copy of a large vector would
 // need twice its memory for a moment.
-static_assert(std::is_trivially_copyable_v<tst_DATA> && sizeof(tst_DATA) == kSampleSize && alignof(tst_DATA) == 1);
+static_assert(std::is_trivially_copyable_v<Sample> && sizeof(Sample) == kSampleSize && alignof(Sample) == 1);
 
 constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
@@ -41,13 +41,13 @@ constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 // A sample is its 32 bytes and nothing else, so the bytes of a run of
 // samples are the samples: the input's blocks are arrays of bytes, in which
 // such objects may be seen where they lie.
-const tst_DATA* samplesAt(const std::uint8_t* bytes) { return reinterpret_cast<const tst_DATA*>(bytes); }
+const Sample* samplesAt(const std::uint8_t* bytes) { return reinterpret_cast<const Sample*>(bytes); }
 
 // Appends the `count` whole samples that lie in the input from its position
 // on, and moves past them.
 void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
   const std::span<const std::uint8_t> bytes = in.available().first(count * kSampleSize);
-  const tst_DATA* first = samplesAt(bytes.data());
+  const Sample* first = samplesAt(bytes.data());
   bool inPlace = false;
   if (auto owner = in.owner()) {
     if (samples.empty()) {
@@ -67,7 +67,7 @@ void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
 // A sample cut short by the end of the file: what is there, zero-filled.
 void appendSample(SampleVector& samples, BufferedInput& in) {
   if (samples.capacity() == samples.size()) grow(samples, in, in.position(), 1);
-  tst_DATA& sample = samples.emplace_back();
+  Sample& sample = samples.emplace_back();
   in.read(sample.bytes);
 }
 
@@ -97,7 +97,7 @@ bool stopRequested(const ScanProgress& progress) { return progress.stopRequested
 // (a marker, or a record the buffer holds only part of). Leaves the last
 // word read in `word`.
 template <class Listener>
-void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8_t, 4>& word, Listener& onWordRead) {
+void takeBufferedSamples(BufferedInput& in, Trip& trip, std::array<std::uint8_t, 4>& word, Listener& onWordRead) {
   const std::span<const std::uint8_t> bytes = in.available();
   const std::int64_t start = in.position();
   std::size_t off = 0;
@@ -121,7 +121,7 @@ void takeBufferedSamples(BufferedInput& in, tstTrip& trip, std::array<std::uint8
 // is unused (only after growing past the reserved room), so months of trips
 // do not carry growth room with them. A full list is handed on first; false
 // when the scan is to end instead.
-[[nodiscard]] bool closeTrip(std::optional<tstTrip>& open, TripList& trips, const TripListFull& full) {
+[[nodiscard]] bool closeTrip(std::optional<Trip>& open, TripList& trips, const TripListFull& full) {
   if (full.handOn && trips.size() >= full.trips && !full.handOn(trips)) {
     open.reset();
     return false;
@@ -200,7 +200,7 @@ bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, c
   const std::int64_t size = in.size();
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
-  std::optional<tstTrip> open;
+  std::optional<Trip> open;
   for (;;) {
     if (open) takeBufferedSamples(in, *open, word, onWordRead);
     if (stopRequested(onWordRead)) return false;  // the open trip is dropped

@@ -27,6 +27,6 @@ inline constexpr std::array<HeaderTextField, 8> kAll = {Drv_Name,       Drv_Code
                                                          Company_Reg_No, Form_Approval_No, Serial_No, Model_No};
 }  // namespace hdrtext
 
-std::string headerTextUtf8(const tstTrip& trip, HeaderTextField field);
+std::string headerTextUtf8(const Trip& trip, HeaderTextField field);
 
 }  // namespace vorn

@@ -68,7 +68,7 @@ inline constexpr std::size_t Day_Change = 187;       // uint8
 inline constexpr std::size_t ODO_Pulse_Cnt = 188;    // uint32
 inline constexpr std::size_t DTrip_Pulse_Cnt = 192;  // uint32
 inline constexpr std::size_t Drv_Time = 196;         // uint32
-inline constexpr std::size_t ODO_Offeset = 200;      // int32 whole km
+inline constexpr std::size_t ODO_Offeset = 200;      // int32 whole km; the recorder spells "offset" this way
 inline constexpr std::size_t Fuel_Consump = 204;     // float32
 inline constexpr std::size_t DFuel_Consump = 208;    // float32
 inline constexpr std::size_t TFuel_Consump = 212;    // float64
@@ -118,7 +118,7 @@ static_assert(Fuel_Consump + 4 == kSampleSize);
 }  // namespace smp
 
 // One per-second sample, exactly as read; zero where the file ended early.
-struct tst_DATA {
+struct Sample {
   std::array<std::uint8_t, kSampleSize> bytes{};
 
   le::Bytes raw() const { return bytes; }
@@ -134,13 +134,13 @@ struct tst_DATA {
   std::uint16_t Status() const { return le::u16<smp::Status>(bytes); }
   float Fuel_Consump() const { return le::f32<smp::Fuel_Consump>(bytes); }
 };
-static_assert(sizeof(tst_DATA) == kSampleSize, "samples must pack contiguously");
+static_assert(sizeof(Sample) == kSampleSize, "samples must pack contiguously");
 
 // A trip's samples, held by the trip or seen in place where they were read.
-using SampleVector = SampleStore<tst_DATA>;
+using SampleVector = SampleStore<Sample>;
 
 // One trip: header and trailer bytes as read, samples in file order.
-struct tstTrip {
+struct Trip {
   std::array<std::uint8_t, kTripHeaderSize> header{};
   SampleVector samples;
   std::array<std::uint8_t, kTripTrailerSize> trailer{};
@@ -191,6 +191,6 @@ struct tstTrip {
 };
 
 // The trips of one DTG file, in file order.
-using TripList = std::vector<tstTrip>;
+using TripList = std::vector<Trip>;
 
 }  // namespace vorn

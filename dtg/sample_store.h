@@ -20,23 +20,23 @@
 
 namespace vorn {
 
-template <class Sample>
+template <class Element>
 class SampleStore {
-  static_assert(std::is_trivially_copyable_v<Sample> && alignof(Sample) == 1,
+  static_assert(std::is_trivially_copyable_v<Element> && alignof(Element) == 1,
                 "a sample is its bytes, so that it can be seen where the file's bytes lie");
 
  public:
-  using value_type = Sample;
+  using value_type = Element;
   using size_type = std::size_t;
-  using const_iterator = const Sample*;
+  using const_iterator = const Element*;
   using iterator = const_iterator;  // reading only; see writable()
 
   SampleStore() = default;
-  SampleStore(std::size_t count, const Sample& value) : owned_(count, value) {}
-  SampleStore(std::initializer_list<Sample> samples) : owned_(samples) {}
+  SampleStore(std::size_t count, const Element& value) : owned_(count, value) {}
+  SampleStore(std::initializer_list<Element> samples) : owned_(samples) {}
 
   // `count` samples at `first`, in memory that `keeper` keeps alive.
-  static SampleStore inPlace(std::shared_ptr<const void> keeper, const Sample* first, std::size_t count) {
+  static SampleStore inPlace(std::shared_ptr<const void> keeper, const Element* first, std::size_t count) {
     SampleStore s;
     s.keeper_ = std::move(keeper);
     s.first_ = first;
@@ -46,35 +46,35 @@ class SampleStore {
   bool isInPlace() const { return keeper_ != nullptr; }
   // Takes `count` more samples in place when they follow right after these
   // in the same memory; false (and nothing changed) otherwise.
-  bool extendInPlace(const std::shared_ptr<const void>& keeper, const Sample* next, std::size_t count) {
+  bool extendInPlace(const std::shared_ptr<const void>& keeper, const Element* next, std::size_t count) {
     if (!keeper_ || keeper_ != keeper || first_ + count_ != next) return false;
     count_ += count;
     return true;
   }
 
-  const Sample* data() const { return keeper_ ? first_ : owned_.data(); }
+  const Element* data() const { return keeper_ ? first_ : owned_.data(); }
   std::size_t size() const { return keeper_ ? count_ : owned_.size(); }
   bool empty() const { return size() == 0; }
-  const Sample& operator[](std::size_t k) const { return data()[k]; }
-  const Sample& at(std::size_t k) const {
+  const Element& operator[](std::size_t k) const { return data()[k]; }
+  const Element& at(std::size_t k) const {
     if (k >= size()) throw std::out_of_range("sample index out of range");
     return data()[k];
   }
-  const Sample& front() const { return data()[0]; }
-  const Sample& back() const { return data()[size() - 1]; }
+  const Element& front() const { return data()[0]; }
+  const Element& back() const { return data()[size() - 1]; }
   const_iterator begin() const { return data(); }
   const_iterator end() const { return data() + size(); }
 
   // Changing the samples: the trip's own copy, made first where needed.
-  std::span<Sample> writable() {
+  std::span<Element> writable() {
     own();
     return owned_;
   }
-  void push_back(const Sample& s) {
+  void push_back(const Element& s) {
     own();
     owned_.push_back(s);
   }
-  Sample& emplace_back() {
+  Element& emplace_back() {
     own();
     return owned_.emplace_back();
   }
@@ -97,7 +97,7 @@ class SampleStore {
   }
   // Appends `count` cleared samples and returns the first of them, for the
   // caller to fill at once.
-  Sample* appendToFill(std::size_t count) {
+  Element* appendToFill(std::size_t count) {
     own(size() + count);
     const std::size_t have = owned_.size();
     owned_.resize(have + count);
@@ -128,9 +128,9 @@ class SampleStore {
     count_ = 0;
   }
 
-  using Owned = std::vector<Sample>;
+  using Owned = std::vector<Element>;
   std::shared_ptr<const void> keeper_;  // set while the samples are seen in place
-  const Sample* first_ = nullptr;
+  const Element* first_ = nullptr;
   std::size_t count_ = 0;
   Owned owned_;
 };

@@ -49,9 +49,9 @@ std::string fixedThreeDecimals(double value) {
 }
 
 // Header fields shown as "%i", in column order from Set_Direction on.
-using HeaderByteReader = std::uint8_t (*)(const tstTrip&);
+using HeaderByteReader = std::uint8_t (*)(const Trip&);
 template <std::size_t Offset>
-std::uint8_t headerByte(const tstTrip& trip) { return trip.headerU8<Offset>(); }
+std::uint8_t headerByte(const Trip& trip) { return trip.headerU8<Offset>(); }
 constexpr std::array<HeaderByteReader, 9> kSettingReaders = {
     headerByte<hdr::Set_Direction>, headerByte<hdr::Can_Enable>,    headerByte<hdr::Can_Type>,
     headerByte<hdr::Car_Idx>,       headerByte<hdr::Car_SetFactor>, headerByte<hdr::Brake_Type>,
@@ -61,22 +61,22 @@ static_assert(hdrcol::DTG_Type - hdrcol::Set_Direction + 1 == kSettingReaders.si
 // Trailer counters shown as "%u", in column order from ODO_Pulse_Cnt on:
 // consecutive uint32 fields.
 static_assert(trl::IdleStop_Cnt - trl::ODO_Pulse_Cnt == 4 * (trlcol::IdleStop_Cnt - trlcol::ODO_Pulse_Cnt));
-using TrailerCounterReader = std::uint32_t (*)(const tstTrip&);
+using TrailerCounterReader = std::uint32_t (*)(const Trip&);
 template <std::size_t... Index>
 constexpr auto trailerCounterReaders(std::index_sequence<Index...>) {
   return std::array<TrailerCounterReader, sizeof...(Index)>{
-      [](const tstTrip& trip) { return trip.trailerU32<trl::ODO_Pulse_Cnt + 4 * Index>(); }...};
+      [](const Trip& trip) { return trip.trailerU32<trl::ODO_Pulse_Cnt + 4 * Index>(); }...};
 }
 constexpr auto kTrailerCounterReaders =
     trailerCounterReaders(std::make_index_sequence<trlcol::IdleStop_Cnt - trlcol::ODO_Pulse_Cnt + 1>());
 
 }  // namespace
 
-std::string tripEndText(const tstTrip& trip) {
+std::string tripEndText(const Trip& trip) {
   return trip.hasTrailer() ? recordTimeText(trip.endTime()) : std::string(kNoEndData);
 }
 
-std::string headerCellText(const tstTrip& trip, int column, char decimalSeparator) {
+std::string headerCellText(const Trip& trip, int column, char decimalSeparator) {
   using namespace hdrcol;
   switch (column) {
     case Time: return recordTimeText(trip.startTime());
@@ -116,7 +116,7 @@ std::string headerCellText(const tstTrip& trip, int column, char decimalSeparato
   }
 }
 
-std::string trailerCellText(const tstTrip& trip, int column, char decimalSeparator) {
+std::string trailerCellText(const Trip& trip, int column, char decimalSeparator) {
   using namespace trlcol;
   switch (column) {
     case Time: return recordTimeText(trip.endTime());
@@ -135,7 +135,7 @@ std::string trailerCellText(const tstTrip& trip, int column, char decimalSeparat
   }
 }
 
-std::string sampleCellText(const tst_DATA& s, int index, int column) {
+std::string sampleCellText(const Sample& s, int index, int column) {
   using namespace smpcol;
   switch (column) {
     case No: return std::to_string(index + 1);

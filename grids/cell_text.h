@@ -20,7 +20,7 @@ inline constexpr std::array<std::string_view, tripcol::Count> kTripGridHeaders =
 inline constexpr std::string_view kNoEndData = "종료 데이터 없음";
 
 // The trailer's end time, or "종료 데이터 없음" for a trip without trailer.
-std::string tripEndText(const tstTrip& trip);
+std::string tripEndText(const Trip& trip);
 
 // Header grid (one row: every field of the trip header).
 namespace hdrcol {
@@ -32,7 +32,7 @@ enum Column {
 };
 }
 extern const std::array<std::string_view, hdrcol::Count> kHeaderGridHeaders;
-std::string headerCellText(const tstTrip& trip, int column, char decimalSeparator = '.');
+std::string headerCellText(const Trip& trip, int column, char decimalSeparator = '.');
 
 // The FW_Ver cell when its bytes hold no version.
 inline constexpr std::string_view kUnknownFirmwareVersion = "알수없는 버전";
@@ -47,7 +47,7 @@ enum Column {
 }
 extern const std::array<std::string_view, trlcol::Count> kTrailerGridHeaders;
 // The ODO cell is empty when the divisor is 0.
-std::string trailerCellText(const tstTrip& trip, int column, char decimalSeparator = '.');
+std::string trailerCellText(const Trip& trip, int column, char decimalSeparator = '.');
 
 // Sample grid (one row per sample).
 namespace smpcol {
@@ -55,6 +55,6 @@ enum Column { No, Time, Speed, RPM, Latitude, Longitude, Azimuth, G_X, G_Y, Sign
 }
 extern const std::array<std::string_view, smpcol::Count> kSampleGridHeaders;
 // `index` is the sample's position in the trip, from 0.
-std::string sampleCellText(const tst_DATA& sample, int index, int column);
+std::string sampleCellText(const Sample& sample, int index, int column);
 
 }  // namespace vorn::grids

@@ -47,7 +47,7 @@ int SampleGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !trip_ ? 0 : static_cast<int>(trip_->samples.size());
 }
 
-int SampleGridModel::columnsFor(const tstTrip& trip) const { return trip.samples.empty() ? 1 : smpcol::Count; }
+int SampleGridModel::columnsFor(const Trip& trip) const { return trip.samples.empty() ? 1 : smpcol::Count; }
 
 QVariant SampleGridModel::data(const QModelIndex& index, int role) const {
   if (!trip_ || !index.isValid() || index.row() >= rowCount()) return {};

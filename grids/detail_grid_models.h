@@ -11,7 +11,7 @@
 
 namespace vorn::grids {
 
-using TripSnapshot = std::shared_ptr<const tstTrip>;
+using TripSnapshot = std::shared_ptr<const Trip>;
 
 class TripDetailModel : public GridModel {
   Q_OBJECT
@@ -24,7 +24,7 @@ class TripDetailModel : public GridModel {
 
  protected:
   // Columns to show for this trip (the full set unless a grid says otherwise).
-  virtual int columnsFor(const tstTrip&) const { return fullColumnCount(); }
+  virtual int columnsFor(const Trip&) const { return fullColumnCount(); }
   char decimalSeparator() const { return decimalSeparator_; }
 
   TripSnapshot trip_;
@@ -59,7 +59,7 @@ class SampleGridModel : public TripDetailModel {
 
  protected:
   // A trip without samples leaves the "No" column alone.
-  int columnsFor(const tstTrip& trip) const override;
+  int columnsFor(const Trip& trip) const override;
 };
 
 }  // namespace vorn::grids

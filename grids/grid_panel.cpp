@@ -187,16 +187,16 @@ void GridPanel::showTripOfRow(int row) {
   if (batchRunning_ || filling_ || !source_) return;
   const TripRow* tripRow = tripModel_->rowAt(row);
   if (!tripRow || tripRow->generation != generation_) return;
-  tstTrip* trip = source_(tripRow->tripIndex, tripRow->generation);
+  Trip* trip = source_(tripRow->tripIndex, tripRow->generation);
   if (!trip) return;
 
   // The trailer grid counts a Dist_Percent of 0 as 1000 and keeps it so in the trip.
   if (trip->Dist_Percent() == 0) le::put_u16(trip->header, hdr::Dist_Percent, kDistPercentForZero);
-  showDetails(std::make_shared<const tstTrip>(*trip));
+  showDetails(std::make_shared<const Trip>(*trip));
   emit selectionFilled();
 }
 
-void GridPanel::showDetails(std::shared_ptr<const tstTrip> trip) {
+void GridPanel::showDetails(std::shared_ptr<const Trip> trip) {
   detailsShown_ = trip != nullptr;
   headerModel_->setTrip(trip);
   autoSizeColumns(*headerView_);

@@ -34,7 +34,7 @@ class GridPanel : public QWidget {
  public:
   // Returns the trip at `tripIndex` if the trip list still holds the trips of
   // `generation`, else nullptr.
-  using TripSource = std::function<tstTrip*(int tripIndex, quint64 generation)>;
+  using TripSource = std::function<Trip*(int tripIndex, quint64 generation)>;
 
   explicit GridPanel(QWidget* parent = nullptr);
   ~GridPanel() override;
@@ -87,7 +87,7 @@ class GridPanel : public QWidget {
  private:
   void endTripGridFill();
   void onTripCurrentChanged(const QModelIndex& current);
-  void showDetails(std::shared_ptr<const tstTrip> trip);
+  void showDetails(std::shared_ptr<const Trip> trip);
   // Gives the trip grid the width of its columns, so that the end time is
   // never cut off at the panel's right.
   int tripGridWidthNeeded() const;

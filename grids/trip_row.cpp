@@ -4,7 +4,7 @@
 
 namespace vorn::grids {
 
-TripRow tripRowFor(const tstTrip& trip, int index, quint64 generation) {
+TripRow tripRowFor(const Trip& trip, int index, quint64 generation) {
   TripRow row;
   row.number = index + 1;
   row.startText = QString::fromStdString(recordTimeText(trip.startTime()));

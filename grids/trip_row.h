@@ -20,7 +20,7 @@ struct TripRow {
 };
 
 // Pure: reads the trip only, safe on any thread.
-TripRow tripRowFor(const tstTrip& trip, int index, quint64 generation);
+TripRow tripRowFor(const Trip& trip, int index, quint64 generation);
 
 }  // namespace vorn::grids
 

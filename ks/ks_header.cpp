@@ -40,7 +40,7 @@ constexpr std::array<std::string_view, 12> kCarTypeCodes = {"11", "12", "13", "1
 
 // Replaces every byte outside [lo, hi] by '0' in the trip header; true when
 // one was replaced. Then copies the field into the KS header.
-bool repairAndCopy(tstTrip& trip, std::size_t offset, std::size_t size, std::uint8_t lo, std::uint8_t hi,
+bool repairAndCopy(Trip& trip, std::size_t offset, std::size_t size, std::uint8_t lo, std::uint8_t hi,
                    HeaderBuffer& header, std::size_t to) {
   bool repaired = false;
   for (std::uint8_t& b : trip.headerBytes(offset, size)) {
@@ -106,7 +106,7 @@ std::string_view resultLogText(KsHeaderError error) {
   return {};
 }
 
-Result<void, KsHeaderError> deriveKsHeader(tstTrip& trip, HeaderBuffer& header, ResultLog& resultLog) {
+Result<void, KsHeaderError> deriveKsHeader(Trip& trip, HeaderBuffer& header, ResultLog& resultLog) {
   const std::optional<std::string_view> carType = vehicleTypeCode(trip.headerU8<hdr::Car_Reg_No>());
   if (!carType) return failure(KsHeaderError::CarType);
   static_assert(khdr::Registration - khdr::CarType == 2);

@@ -55,6 +55,6 @@ std::string_view resultLogText(KsHeaderError error);
 // `Company_Reg_No` and `Drv_Code` are replaced by '0' in the trip header
 // itself, with one result-log line per repaired field. On an error the trip
 // header is untouched and nothing is logged.
-Result<void, KsHeaderError> deriveKsHeader(tstTrip& trip, HeaderBuffer& header, ResultLog& resultLog);
+Result<void, KsHeaderError> deriveKsHeader(Trip& trip, HeaderBuffer& header, ResultLog& resultLog);
 
 }  // namespace vorn::ks

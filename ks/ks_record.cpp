@@ -105,7 +105,7 @@ void formatAcceleration(std::int16_t raw, char* out) {
   out[krec::AccelerationPoint + 1] = digits[3];
 }
 
-void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double dailyKm, double totalKm) {
+void RecordFormatter::format(char* p, const Sample& s, DateTime time, double dailyKm, double totalKm) {
   // The whole km change about once a minute: their text is kept.
   static_assert(krec::TotalKm.offset == krec::DailyKm.end() &&
                 krec::TotalKm.end() == std::tuple_size_v<decltype(distanceText_)>);
@@ -159,7 +159,7 @@ void RecordFormatter::format(char* p, const tst_DATA& s, DateTime time, double d
   std::memcpy(p + krec::Status.offset, statusCode(le::u16<smp::Status>(b)).data(), krec::Status.width);
 }
 
-std::string formatRecord(const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {
+std::string formatRecord(const Sample& sample, DateTime time, double dailyKm, double totalKm) {
   std::string out;
   RecordFormatter().append(out, sample, time, dailyKm, totalKm);
   return out;

@@ -75,9 +75,9 @@ inline std::uint64_t fieldModulo(std::int64_t value, std::int64_t modulus) {
 class RecordFormatter {
  public:
   // Writes the 68 characters of one record at `out`.
-  void format(char* out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
+  void format(char* out, const Sample& sample, DateTime time, double dailyKm, double totalKm);
   // Appends the 68 characters of one record to `out`.
-  void append(std::string& out, const tst_DATA& sample, DateTime time, double dailyKm, double totalKm) {
+  void append(std::string& out, const Sample& sample, DateTime time, double dailyKm, double totalKm) {
     const std::size_t start = out.size();
     out.resize(start + kRecordSize);
     format(out.data() + start, sample, time, dailyKm, totalKm);
@@ -110,6 +110,6 @@ class RecordFormatter {
 };
 
 // One record on its own (68 characters).
-std::string formatRecord(const tst_DATA& sample, DateTime time, double dailyKm, double totalKm);
+std::string formatRecord(const Sample& sample, DateTime time, double dailyKm, double totalKm);
 
 }  // namespace vorn::ks

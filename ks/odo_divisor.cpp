@@ -126,7 +126,7 @@ std::uint16_t odoDivisor(std::uint16_t kFactor, std::uint16_t distPercent) {
   return nativeExtendedAvailable() ? odoDivisorNative(kFactor, distPercent) : odoDivisorEmulated(kFactor, distPercent);
 }
 
-std::optional<std::uint32_t> tripEndOdometer(const tstTrip& trip) {
+std::optional<std::uint32_t> tripEndOdometer(const Trip& trip) {
   const std::uint16_t divisor = odoDivisor(trip.K_Factor(), trip.Dist_Percent());
   if (divisor == 0) return std::nullopt;
   const std::uint32_t km = trip.trailerU32<trl::ODO_Pulse_Cnt>() / divisor;

@@ -33,6 +33,6 @@ std::uint16_t odoDivisor(std::uint16_t kFactor, std::uint16_t distPercent);
 // Odometer at trip end in km: trailer ODO_Pulse_Cnt / divisor + header
 // ODO_Offeset, added in 32 bits with wrap-around; nothing when the divisor
 // is 0.
-std::optional<std::uint32_t> tripEndOdometer(const tstTrip& trip);
+std::optional<std::uint32_t> tripEndOdometer(const Trip& trip);
 
 }  // namespace vorn::ks

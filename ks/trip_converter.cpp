@@ -87,7 +87,7 @@ constexpr std::size_t kFormatAheadFrom = 16384;
 
 void startFormattingAhead(std::optional<ks::RecordsAhead>& ahead, const TripList& trips, int currentYear) {
   std::size_t samples = 0;
-  for (const tstTrip& t : trips) samples += t.samples.size();
+  for (const Trip& t : trips) samples += t.samples.size();
   if (trips.size() < 2 || samples < kFormatAheadFrom) return;
   try {
     ahead.emplace(trips, currentYear);
@@ -157,7 +157,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     // Asked before every trip, the first included: a stop that came while
     // the file was read converts none of its trips.
     if (events_.stopRequested()) break;
-    tstTrip& trip = trips[static_cast<std::size_t>(i)];
+    Trip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
 
     // Start time and the trip's number within its day.

@@ -43,7 +43,7 @@ constexpr std::array<double, 256> kKmPerSecondAt = makeIncrements();
 
 }  // namespace
 
-TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText) {
+TripRecords convertSamples(const Trip& trip, int currentYear, KsText& ksText) {
   TripRecords out;
   TripFigures& f = out.figures;
 
@@ -56,7 +56,7 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
   std::int64_t parsedSamples = 0;
   bool anyRecord = false;
   DateTime previous{};
-  for (const tst_DATA& sample : trip.samples) {
+  for (const Sample& sample : trip.samples) {
     const std::optional<DateTime> current = times.parse(le::field<smp::Time, kRecordTimeSize>(sample.bytes));
     if (!current) continue;  // skipped; the next parsed sample is compared with the last parsed one
     if (++parsedSamples == 1) {
@@ -94,7 +94,7 @@ TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& ksText)
 
 std::size_t ksTextSize(const TripList& trips) {
   std::size_t bytes = 0;
-  for (const tstTrip& t : trips) bytes += ksTextSize(t.samples.size());
+  for (const Trip& t : trips) bytes += ksTextSize(t.samples.size());
   return bytes;
 }
 

@@ -61,7 +61,7 @@ struct TripRecords {
 // as the trip has samples. The records end at the first sample that breaks
 // a rule of tripCutBefore; samples whose time does not parse are passed
 // over.
-TripRecords convertSamples(const tstTrip& trip, int currentYear, KsText& text);
+TripRecords convertSamples(const Trip& trip, int currentYear, KsText& text);
 
 // A trip's records formatted before its conversion; the header's room is
 // left for the conversion to fill.

@@ -21,14 +21,14 @@ namespace {
 
 using namespace vorn;
 
-tstTrip tripOf(int seconds) {
-  tstTrip t;
+Trip tripOf(int seconds) {
+  Trip t;
   t.header = dtgw::blankHeader();
   dtgw::putTime(t.header, hdr::Time, dtgw::recordTime(14, 3, 25, 9, 30, 0));
   le::put_u16(t.header, hdr::K_Factor, 5096);
   t.trailer = dtgw::blankTrailer();
   t.samples.resize(static_cast<std::size_t>(seconds));
-  const std::span<tst_DATA> samples = t.samples.writable();
+  const std::span<Sample> samples = t.samples.writable();
   for (int k = 0; k < seconds; ++k) {
     auto& b = samples[static_cast<std::size_t>(k)].bytes;
     const int s = k % 86400;

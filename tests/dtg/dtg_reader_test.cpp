@@ -309,7 +309,7 @@ TEST(ReadDtgFile, AStopRequestEndsTheScanSoonAndDropsTheTripInHand) {
     const FileReadOutcome outcome =
         readDtgFile(path, "ks/", trips, events, screen, [&](TripList& list, const std::filesystem::path&) {
           handedOn = list.size();
-          for (const tstTrip& trip : list) EXPECT_EQ(trip.samples.size(), std::size_t{kSamples});
+          for (const Trip& trip : list) EXPECT_EQ(trip.samples.size(), std::size_t{kSamples});
         });
     EXPECT_TRUE(outcome.stopped);
     ASSERT_GE(events.askedAt, 0);
@@ -401,7 +401,7 @@ TEST(ReadDtgFile, HandsOnAFullListBeforeTheNextTripAndTheRestToTheConversion) {
     std::vector<std::size_t> pieces;
     std::vector<int> hours;
     const auto note = [&](const TripList& list) {
-      for (const tstTrip& t : list) hours.push_back(t.startTime().hour());
+      for (const Trip& t : list) hours.push_back(t.startTime().hour());
     };
     ConversionPieces steps;
     steps.trips = c.perPiece;

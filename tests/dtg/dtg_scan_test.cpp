@@ -44,7 +44,7 @@ struct ReferenceScan {
     (void)synced;
 
     bool open = false;
-    tstTrip trip;
+    Trip trip;
     for (;;) {
       const std::size_t n = read(word, 4);
       positions.push_back(pos);
@@ -64,7 +64,7 @@ struct ReferenceScan {
         }
       } else if (w == kHeaderMarker) {
         if (open) trips.push_back(trip);
-        trip = tstTrip{};
+        trip = Trip{};
         open = true;
         pos -= 4;
         read(trip.header.data(), kTripHeaderSize);
@@ -73,7 +73,7 @@ struct ReferenceScan {
       } else if (w == kFillerMarker) {
         if (pos + 32 < size()) pos += 32;
       } else if (open) {
-        tst_DATA s;
+        Sample s;
         pos -= 4;
         read(s.bytes.data(), kSampleSize);
         trip.samples.push_back(s);

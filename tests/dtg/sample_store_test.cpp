@@ -10,8 +10,8 @@
 namespace vorn {
 namespace {
 
-tst_DATA filled(std::uint8_t b) {
-  tst_DATA s;
+Sample filled(std::uint8_t b) {
+  Sample s;
   s.bytes.fill(b);
   return s;
 }
@@ -19,7 +19,7 @@ tst_DATA filled(std::uint8_t b) {
 // Memory as the reader's blocks give it: samples one after the other in
 // shared memory.
 struct Block {
-  std::shared_ptr<tst_DATA[]> samples = std::make_shared<tst_DATA[]>(8);
+  std::shared_ptr<Sample[]> samples = std::make_shared<Sample[]>(8);
   std::shared_ptr<const void> keeper() const { return samples; }
   Block() {
     for (std::uint8_t k = 0; k < 8; ++k) samples[k] = filled(k);
@@ -32,7 +32,7 @@ TEST(SampleStore, ResizeAndEmplaceStillClearReusedMemory) {
   v.clear();
   v.resize(50);
   v.emplace_back();
-  for (const auto& s : v) ASSERT_EQ(s.bytes, tst_DATA{}.bytes);
+  for (const auto& s : v) ASSERT_EQ(s.bytes, Sample{}.bytes);
 
   v.appendToFill(4);  // at the end, for the caller to fill
   EXPECT_EQ(v.size(), 55u);

@@ -100,7 +100,7 @@ void checkShown(const std::string& text, const char* what) {
 // would show them.
 void decodeRecordedTexts(const vorn::TripList& trips) {
   using namespace vorn::grids;
-  for (const vorn::tstTrip& trip : trips) {
+  for (const vorn::Trip& trip : trips) {
     for (const vorn::HeaderTextField field : vorn::hdrtext::kAll) {
       const auto bytes = trip.headerBytes(field.offset, field.size);
       checkCp949Decoding(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "header text");
@@ -109,7 +109,7 @@ void decodeRecordedTexts(const vorn::TripList& trips) {
     for (int c = 0; c < hdrcol::Count; ++c) checkShown(headerCellText(trip, c), "the header grid");
     for (int c = 0; c < trlcol::Count; ++c) checkShown(trailerCellText(trip, c), "the trailer grid");
     int k = 0;
-    for (const vorn::tst_DATA& sample : trip.samples) {
+    for (const vorn::Sample& sample : trip.samples) {
       for (int c = 0; c < smpcol::Count; ++c) checkShown(sampleCellText(sample, k, c), "the sample grid");
       ++k;
     }

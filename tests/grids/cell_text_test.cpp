@@ -13,7 +13,7 @@ namespace {
 using test::fixtureTrip;
 
 TEST(HeaderGridText, EveryColumnOfTheFixture) {
-  const tstTrip t = fixtureTrip();
+  const Trip t = fixtureTrip();
   const std::string driverName = std::string("홍길동  ") + std::string(2, '\0');  // all ten bytes
   const std::string expected[hdrcol::Count] = {
       "14-03-25 09:30:00.00", driverName, "123456789016789012", "11", "서울12가3456", "KMHJN81BP7U123456",
@@ -25,7 +25,7 @@ TEST(HeaderGridText, EveryColumnOfTheFixture) {
 }
 
 TEST(HeaderGridText, FailureTextsAndOutOfRangeValuesAreShown) {
-  tstTrip t = fixtureTrip();
+  Trip t = fixtureTrip();
   t.header[hdr::Car_Reg_No] = 12;
   const std::uint8_t twoSyllables[] = {1, 1, 2, 37, 3, 4, 5, 6};
   std::memcpy(t.header.data() + hdr::Car_Reg_Code, twoSyllables, sizeof twoSyllables);
@@ -45,7 +45,7 @@ TEST(HeaderGridText, FailureTextsAndOutOfRangeValuesAreShown) {
 // A recorded name may hold a code the code page does not define (A2 E8):
 // it shows as '?', at the end of a field as in its middle.
 TEST(HeaderGridText, UndefinedCodesInRecordedNamesShowAsQuestionMarks) {
-  tstTrip t = fixtureTrip();
+  Trip t = fixtureTrip();
   std::memcpy(t.header.data() + hdr::Drv_Name, "\xC8\xAB\xB1\xE6\xB5\xBF" "AB" "\xA2\xE8", hdr::Drv_Name_Size);
   std::memcpy(t.header.data() + hdr::Company_Name, "\xA2\xE8" "K" "\xB4\xEB\xC7\xD1" "12345", hdr::Company_Name_Size);
   EXPECT_EQ(headerCellText(t, hdrcol::Drv_Name), "홍길동AB?");
@@ -53,7 +53,7 @@ TEST(HeaderGridText, UndefinedCodesInRecordedNamesShowAsQuestionMarks) {
 }
 
 TEST(TrailerGridText, EveryColumnOfTheFixture) {
-  const tstTrip t = fixtureTrip();
+  const Trip t = fixtureTrip();
   const std::string expected[trlcol::Count] = {
       "14-03-25 10:30:00.50", "120047", "600062500", "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
       "22", "23", "1.5", "12.3000001907349", "1E20", "255"};
@@ -62,7 +62,7 @@ TEST(TrailerGridText, EveryColumnOfTheFixture) {
 }
 
 TEST(TrailerGridText, TripWithoutTrailerAndOdometerEdges) {
-  tstTrip t = fixtureTrip();
+  Trip t = fixtureTrip();
   t.trailer = {};
   le::put_i32(t.header, hdr::ODO_Offeset, -1);
   EXPECT_EQ(tripEndText(t), "종료 데이터 없음");
@@ -81,7 +81,7 @@ TEST(TrailerGridText, TripWithoutTrailerAndOdometerEdges) {
 }
 
 TEST(SampleGridText, RowsOfTheFixture) {
-  const tstTrip t = fixtureTrip();
+  const Trip t = fixtureTrip();
   const char* first[smpcol::Count] = {"1",   "14-03-25 09:30:00.00", "72", "1450",   "37512345", "127012345",
                                       "275", "-23",                  "12", "0x0001", "0x0000",   "  1.500"};
   const char* second[smpcol::Count] = {"2",     "14-03-25 09:30:01.00", "255",    "65535",  "4294967295", "127012345",
@@ -103,7 +103,7 @@ TEST(SampleGridText, FuelAsFixedThreeDecimalsSevenWide) {
                {-0.0f, " -0.000"},      {std::numeric_limits<float>::infinity(), "    inf"},
                {std::numeric_limits<float>::quiet_NaN(), "    nan"}};
   for (const auto& c : cases) {
-    tst_DATA sample;
+    Sample sample;
     le::put_f32(sample.bytes, smp::Fuel_Consump, c.fuel);
     EXPECT_EQ(sampleCellText(sample, 0, smpcol::Fuel_Consump), c.text) << c.fuel;
   }

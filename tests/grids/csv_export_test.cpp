@@ -49,7 +49,7 @@ const std::filesystem::path kFixtureCsv = goldenPath("grids/fixture-trip.csv");
 
 class SampleCsvTest : public ::testing::Test {
  protected:
-  void show(tstTrip trip) {
+  void show(Trip trip) {
     trips = {std::move(trip)};
     panel.setTripSource([this](int i, quint64) { return &trips[static_cast<std::size_t>(i)]; });
     panel.tripGridStart();
@@ -113,7 +113,7 @@ TEST_F(SampleCsvTest, TheFileNamedIsReplaced) {
 }
 
 TEST_F(SampleCsvTest, TripWithoutSamplesGivesTheSingleLineNo) {
-  tstTrip t = test::fixtureTrip();
+  Trip t = test::fixtureTrip();
   t.samples.clear();
   show(t);
   const QString name = dirOf(dir) + "/empty.csv";

@@ -26,7 +26,7 @@ class GridPanelTest : public ::testing::Test {
                                                               panel.trailerModel(), panel.sampleModel()})
       testers.push_back(std::make_unique<QAbstractItemModelTester>(
           m, QAbstractItemModelTester::FailureReportingMode::Fatal));
-    panel.setTripSource([this](int index, quint64 gen) -> tstTrip* {
+    panel.setTripSource([this](int index, quint64 gen) -> Trip* {
       if (gen != generation || index < 0 || index >= static_cast<int>(trips.size())) return nullptr;
       return &trips[static_cast<std::size_t>(index)];
     });
@@ -39,12 +39,12 @@ class GridPanelTest : public ::testing::Test {
     trips.clear();
     ++generation;
     panel.tripsReleased(generation);
-    tstTrip a = test::fixtureTrip();
-    tstTrip b = test::fixtureTrip();
+    Trip a = test::fixtureTrip();
+    Trip b = test::fixtureTrip();
     b.trailer = {};  // no trailer
     b.samples.clear();
     std::memcpy(b.header.data() + hdr::Time, test::recordTime(14, 3, 25, 11, 0, 0).bytes.data(), kRecordTimeSize);
-    tstTrip c = test::fixtureTrip();
+    Trip c = test::fixtureTrip();
     le::put_u16(c.header, hdr::K_Factor, 5096);
     trips = {a, b, c};
   }

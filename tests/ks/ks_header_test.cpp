@@ -23,7 +23,7 @@ std::string plateUtf8(Code c) { return registrationTextUtf8(std::span<const std:
 std::string headerText(const HeaderBuffer& h, std::size_t offset, std::size_t size) {
   return std::string(h.data() + offset, size);
 }
-std::string tripText(const tstTrip& t, std::size_t offset, std::size_t size) {
+std::string tripText(const Trip& t, std::size_t offset, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(t.header.data()) + offset, size);
 }
 
@@ -90,7 +90,7 @@ class KsHeaderDerivation : public ::testing::Test {
 };
 
 TEST_F(KsHeaderDerivation, CleanTripFillsBytesTwentyOnwardsWithoutLogLines) {
-  tstTrip trip = test::TripBuilder().build();
+  Trip trip = test::TripBuilder().build();
   EXPECT_TRUE(deriveKsHeader(trip, header, log).ok());
   EXPECT_EQ(std::string(header.data(), header.size()),
             "###########QMX-720VR" "KMHJN81BP7U123456" "11" "\xBC\xAD\xBF\xEF" "12" "\xB0\xA1" "3456"
@@ -99,7 +99,7 @@ TEST_F(KsHeaderDerivation, CleanTripFillsBytesTwentyOnwardsWithoutLogLines) {
 }
 
 TEST_F(KsHeaderDerivation, RepairsTheThreeFieldsInPlaceWithOneLineEachInOrder) {
-  tstTrip trip = test::TripBuilder()
+  Trip trip = test::TripBuilder()
                      .text(hdr::Car_VIN, std::string_view("KMH  81\0P7U-2345_", 17))
                      .text(hdr::Company_Reg_No, "12345678a0")
                      .text(hdr::Drv_Code, std::string(18, '\0'))
@@ -117,15 +117,15 @@ TEST_F(KsHeaderDerivation, RepairsTheThreeFieldsInPlaceWithOneLineEachInOrder) {
 }
 
 TEST_F(KsHeaderDerivation, VinRangeIsZeroToLowerZ) {
-  tstTrip trip = test::TripBuilder().text(hdr::Car_VIN, "abz:@[`09AZ{/~ -0").build();
+  Trip trip = test::TripBuilder().text(hdr::Car_VIN, "abz:@[`09AZ{/~ -0").build();
   EXPECT_TRUE(deriveKsHeader(trip, header, log).ok());
   EXPECT_EQ(tripText(trip, hdr::Car_VIN, 17), "abz:@[`09AZ00000" "0");
   ASSERT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(KsHeaderDerivation, CarTypeErrorChangesNothing) {
-  tstTrip trip = test::TripBuilder().carType(12).text(hdr::Car_VIN, std::string(17, ' ')).build();
-  const tstTrip before = trip;
+  Trip trip = test::TripBuilder().carType(12).text(hdr::Car_VIN, std::string(17, ' ')).build();
+  const Trip before = trip;
   const auto derived = deriveKsHeader(trip, header, log);
   ASSERT_FALSE(derived.ok());
   EXPECT_EQ(derived.error(), KsHeaderError::CarType);
@@ -136,8 +136,8 @@ TEST_F(KsHeaderDerivation, CarTypeErrorChangesNothing) {
 
 TEST_F(KsHeaderDerivation, RegistrationErrorLeavesOnlyTheTypeCode) {
   for (Code code : {Code{18, 1, 2, 0, 3, 4, 5, 6}, Code{1, 1, 2, 37, 3, 4, 5, 6}}) {
-    tstTrip trip = test::TripBuilder().carType(11).registration(code).text(hdr::Drv_Code, std::string(18, ' ')).build();
-    const tstTrip before = trip;
+    Trip trip = test::TripBuilder().carType(11).registration(code).text(hdr::Drv_Code, std::string(18, ' ')).build();
+    const Trip before = trip;
     HeaderBuffer h = prepareHeaderBuffer();
     const auto derived = deriveKsHeader(trip, h, log);
     ASSERT_FALSE(derived.ok());
@@ -152,9 +152,9 @@ TEST_F(KsHeaderDerivation, RegistrationErrorLeavesOnlyTheTypeCode) {
 }
 
 TEST_F(KsHeaderDerivation, NextSuccessOverwritesEveryByteOfTheTripBefore) {
-  tstTrip first = test::TripBuilder().build();
+  Trip first = test::TripBuilder().build();
   ASSERT_TRUE(deriveKsHeader(first, header, log).ok());
-  tstTrip second = test::TripBuilder()
+  Trip second = test::TripBuilder()
                        .carType(3)
                        .registration({0, 9, 8, 1, 7, 6, 5, 4})
                        .text(hdr::Car_VIN, "00000000000000000")

@@ -157,7 +157,7 @@ TEST(KsRecord, TruncatedKmIsTowardZeroAndBounded) {
 TEST(KsRecord, OneFormatterFollowsTheDateAcrossMidnightAndBack) {
   RecordFormatter fmt;
   std::string out;
-  const tst_DATA s = makeSample(recordTime(14, 3, 25, 23, 59, 59));
+  const Sample s = makeSample(recordTime(14, 3, 25, 23, 59, 59));
   const DateTime before = makeDateTime(2014, 3, 25, 23, 59, 59, 0);
   const DateTime after = makeDateTime(2014, 3, 26, 0, 0, 0, 0);
   fmt.append(out, s, before, 0, 0);
@@ -176,7 +176,7 @@ TEST(KsRecord, ReusedFormatterGivesWhatAFreshOneGives) {
   std::mt19937 rng(68);
   RecordFormatter reused;
   std::string out;
-  tst_DATA s;
+  Sample s;
   DateTime t = makeDateTime(2014, 3, 25, 23, 58, 0, 0);
   double km = -3.0;
   std::uint32_t lon = 999990000, lat = 5;

@@ -60,8 +60,8 @@ TEST(OdoDivisor, DoublePrecisionWouldDiffer) {
   EXPECT_EQ(odoDivisorNative(5096, 13), 391999u & 0xFFFFu);
 }
 
-tstTrip tripWith(std::uint16_t kFactor, std::uint16_t distPercent, std::uint32_t endPulses, std::int32_t offset) {
-  tstTrip t;
+Trip tripWith(std::uint16_t kFactor, std::uint16_t distPercent, std::uint32_t endPulses, std::int32_t offset) {
+  Trip t;
   le::put_u16(t.header, hdr::K_Factor, kFactor);
   le::put_u16(t.header, hdr::Dist_Percent, distPercent);
   le::put_i32(t.header, hdr::ODO_Offeset, offset);

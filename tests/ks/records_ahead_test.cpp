@@ -12,7 +12,7 @@ namespace {
 using test::recordTime;
 using test::TripBuilder;
 
-tstTrip tripOf(int seconds, int day = 25) {
+Trip tripOf(int seconds, int day = 25) {
   return TripBuilder().seconds(recordTime(14, 3, day, 9, 30, 0), seconds).build();
 }
 

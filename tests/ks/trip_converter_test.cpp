@@ -118,7 +118,7 @@ TEST_F(TripConverterTest, ClassifiesIntoTheFaultFoldersWithTheirLines) {
   four.speed = 4;  // 0.67 km
   const struct {
     const char* what;
-    tstTrip trip;
+    Trip trip;
     const char* folder;
     const char* reason;
     std::size_t records;
@@ -421,8 +421,8 @@ TEST_F(TripConverterTest, KsTextRoomIsADayAndGrowsPastItWhereTimesStepBack) {
   EXPECT_LE(text.capacity(), ks::ksTextSize(ks::kRecordsPerDay));
 
   constexpr int kRecords = static_cast<int>(ks::kRecordsPerDay) + 100;
-  const tst_DATA first = test::makeSample(recordTime(14, 3, 25, 10, 0, 0), {});
-  const tst_DATA second = test::makeSample(recordTime(14, 3, 25, 10, 0, 1), {});
+  const Sample first = test::makeSample(recordTime(14, 3, 25, 10, 0, 0), {});
+  const Sample second = test::makeSample(recordTime(14, 3, 25, 10, 0, 1), {});
   TripBuilder back;
   for (int k = 0; k < kRecords; ++k) back.sample(k % 2 ? second : first);
   TripList trips{back.build()};
@@ -567,7 +567,7 @@ TEST_F(TripConverterTest, RandomBytesNeverThrowAndNeverBreakTheRecordWidth) {
   TripList trips;
   for (int t = 0; t < 60; ++t) {
     TripBuilder b = exampleTrip(t % 3 == 0 ? 0 : 40);
-    tstTrip trip = b.build();
+    Trip trip = b.build();
     for (std::size_t i = 4; i < kTripHeaderSize; ++i)
       if (rng() % 4 == 0) trip.header[i] = byte();
     if (t % 2) trip.header[hdr::Car_Reg_No] = static_cast<std::uint8_t>(rng() % 12);

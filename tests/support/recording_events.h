@@ -53,10 +53,10 @@ class RecordingEvents : public ConversionEvents {
   void conversionStarted(int tripCount) override {
     calls.push_back("conversion-started " + std::to_string(tripCount));
   }
-  void tripConverted(const tstTrip&, int index, const std::string& ksFileName, std::string_view folder) override {
+  void tripConverted(const Trip&, int index, const std::string& ksFileName, std::string_view folder) override {
     calls.push_back("converted " + std::to_string(index) + " " + ksFileName + " " + std::string(folder));
   }
-  void tripSkipped(const tstTrip&, int index, TripSkipReason reason) override {
+  void tripSkipped(const Trip&, int index, TripSkipReason reason) override {
     calls.push_back("skipped " + std::to_string(index) + " " + name(reason));
   }
   void conversionEnded(int tripCount) override { calls.push_back("conversion-ended " + std::to_string(tripCount)); }

@@ -33,8 +33,8 @@ struct SampleFields {
   std::uint16_t status = 0;
 };
 
-inline tst_DATA makeSample(const RecordTime& t, const SampleFields& f = {}) {
-  tst_DATA s;
+inline Sample makeSample(const RecordTime& t, const SampleFields& f = {}) {
+  Sample s;
   dtgw::putTime(s.bytes, smp::Time, t);
   s.bytes[smp::Speed] = f.speed;
   le::put_u16(s.bytes, smp::RPM, f.rpm);
@@ -94,7 +94,7 @@ class TripBuilder {
     le::put_i32(trip_.header, hdr::ODO_Offeset, km);
     return *this;
   }
-  TripBuilder& sample(const tst_DATA& s) {
+  TripBuilder& sample(const Sample& s) {
     trip_.samples.push_back(s);
     return *this;
   }
@@ -106,10 +106,10 @@ class TripBuilder {
     return *this;
   }
 
-  tstTrip build() const { return trip_; }
+  Trip build() const { return trip_; }
 
  private:
-  tstTrip trip_;
+  Trip trip_;
 };
 
 }  // namespace vorn::test

@@ -17,7 +17,7 @@ namespace {
 // What the trip converter will make of a trip, in short: seconds that follow
 // each other on one date from the first sample on, enough of them, some
 // speed, and a daily and total distance that grow by at least a whole km.
-bool looksNormal(const tstTrip& trip) {
+bool looksNormal(const Trip& trip) {
   const double k = trip.K_Factor() ? trip.K_Factor() : 5096;
   const double daily0 = trip.DTrip_Pulse_Cnt() / k;
   const double total0 = trip.ODO_Pulse_Cnt() / k + trip.ODO_Offeset();

@@ -10,7 +10,7 @@
 
 namespace vorn::test {
 
-inline void putCp949(tstTrip& t, std::size_t offset, std::size_t size, const std::string& utf8, char pad = ' ') {
+inline void putCp949(Trip& t, std::size_t offset, std::size_t size, const std::string& utf8, char pad = ' ') {
   std::string bytes = cp949::fromUtf8(utf8);
   bytes.resize(size, pad);
   std::memcpy(t.header.data() + offset, bytes.data(), size);
@@ -22,8 +22,8 @@ inline void putCp949(tstTrip& t, std::size_t offset, std::size_t size, const std
 // counters 11..23, fuel 1.5f / 12.3f / 1e20, 255 events.
 // Samples: the KS worked example's first second with fuel 1.5, and a
 // second one with extreme values.
-inline tstTrip fixtureTrip() {
-  tstTrip t = TripBuilder().build();
+inline Trip fixtureTrip() {
+  Trip t = TripBuilder().build();
   putCp949(t, hdr::Drv_Name, hdr::Drv_Name_Size, "홍길동  ", '\0');  // two blanks, then two NULs
   putCp949(t, hdr::Company_Name, hdr::Company_Name_Size, "대한운수(주)");
   putCp949(t, hdr::Form_Approval_No, hdr::Form_Approval_No_Size, "TA-2014-01");
@@ -53,7 +53,7 @@ inline tstTrip fixtureTrip() {
   le::put_f64(t.trailer, trl::TFuel_Consump, 1e20);
   t.trailer[trl::Evt_Count] = 255;
 
-  tst_DATA first = makeSample(recordTime(14, 3, 25, 9, 30, 0));
+  Sample first = makeSample(recordTime(14, 3, 25, 9, 30, 0));
   le::put_f32(first.bytes, smp::Fuel_Consump, 1.5f);
   SampleFields extreme;
   extreme.speed = 255;
@@ -63,7 +63,7 @@ inline tstTrip fixtureTrip() {
   extreme.gx = -32768;
   extreme.gy = 32767;
   extreme.latitude = 4294967295u;
-  tst_DATA second = makeSample(recordTime(14, 3, 25, 9, 30, 1), extreme);
+  Sample second = makeSample(recordTime(14, 3, 25, 9, 30, 1), extreme);
   le::put_f32(second.bytes, smp::Fuel_Consump, 1234.5678f);
   t.samples = {first, second};
   return t;
