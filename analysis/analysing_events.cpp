@@ -46,6 +46,20 @@ void AnalysingEvents::conversionStarted(int tripCount) {
 
 void AnalysingEvents::tripConverted(const Trip& trip, int index, const std::string& ksFileName,
                                     std::string_view resultFolder) {
+  analyseLater(trip, ksFileName, resultFolder);
+  RelayedEvents::tripConverted(trip, index, ksFileName, resultFolder);
+}
+
+void AnalysingEvents::tripAlreadyConverted(const Trip& trip, int index, const std::string& ksFileName,
+                                           std::string_view resultFolder) {
+  // The run's report tells every trip of the run that has its KS file, also
+  // one an earlier run wrote; a trip met twice in the run counts once.
+  analyseLater(trip, ksFileName, resultFolder);
+  RelayedEvents::tripAlreadyConverted(trip, index, ksFileName, resultFolder);
+}
+
+void AnalysingEvents::analyseLater(const Trip& trip, const std::string& ksFileName, std::string_view resultFolder) {
+  if (!analysedKsFiles_.insert(std::string(resultFolder) + '/' + ksFileName).second) return;
   Job job{&trip, {file_, trip.headerOffset, currentYear_}, ksFileName, std::string(resultFolder)};
   if (thread_.joinable()) {
     {
@@ -56,7 +70,6 @@ void AnalysingEvents::tripConverted(const Trip& trip, int index, const std::stri
   } else {
     analyse(job);
   }
-  RelayedEvents::tripConverted(trip, index, ksFileName, resultFolder);
 }
 
 void AnalysingEvents::conversionEnded(int tripCount) {

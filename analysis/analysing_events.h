@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/driving_report.h"
@@ -46,6 +47,8 @@ class AnalysingEvents final : public RelayedEvents {
   void conversionStarted(int tripCount) override;
   void tripConverted(const Trip& trip, int index, const std::string& ksFileName,
                      std::string_view resultFolder) override;
+  void tripAlreadyConverted(const Trip& trip, int index, const std::string& ksFileName,
+                            std::string_view resultFolder) override;
   void conversionEnded(int tripCount) override;
   void fileConverted() override;
   void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override;
@@ -65,6 +68,8 @@ class AnalysingEvents final : public RelayedEvents {
     std::string ksFileName;
     std::string resultFolder;
   };
+  // Queues the trip's analysis, once for each KS file of the run.
+  void analyseLater(const Trip& trip, const std::string& ksFileName, std::string_view resultFolder);
   void analyse(const Job& job);
   void work();
   void catchUp();
@@ -76,6 +81,7 @@ class AnalysingEvents final : public RelayedEvents {
   bool inFile_ = false;
   bool scanning_ = false;  // a file's records are being read: a conversion now is of a piece
   AnalysisScratch scratch_;
+  std::unordered_set<std::string> analysedKsFiles_;  // result folder + "/" + name
 
   std::mutex mutex_;
   std::condition_variable wake_, caughtUp_;

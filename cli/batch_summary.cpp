@@ -85,7 +85,23 @@ std::string summaryText(const BatchSummary& s) {
       out += "  " + std::to_string(t.skippedRegistration) + "  Car Regist No error (registration number)\n";
   }
 
-  const std::int64_t notConverted = t.tripsFound - t.ksFiles - skipped;
+  if (t.alreadyConverted > 0)
+    out += plural(t.alreadyConverted, "trip", "trips") +
+           " already converted: the same KS file is in the KS output folder or was filed there before\n";
+  if (t.replacedByLonger > 0)
+    out += plural(t.replacedByLonger, "KS file", "KS files") + " replaced by a longer recording of the same trip\n";
+  if (t.writtenAgain > 0)
+    out += plural(t.writtenAgain, "KS file", "KS files") + " moved out of the folder written again (--again)\n";
+  if (t.besideSameStart > 0)
+    out += plural(t.besideSameStart, "trip", "trips") +
+           " with the start of a filed trip but other records written beside it\n";
+  if (s.ledger.setAside)
+    out += "a damaged trip ledger was set aside as " + terminalPath(*s.ledger.setAside) + "\n";
+  if (s.ledger.ksFilesRead > 0)
+    out += "trip ledger: " + plural(s.ledger.ksFilesRead, "KS file", "KS files") +
+           " found in the KS output folder read into it\n";
+
+  const std::int64_t notConverted = t.tripsFound - t.ksFiles - skipped - t.alreadyConverted;
   if (notConverted > 0)
     out += plural(notConverted, "trip", "trips") + " not converted: the run ended before them\n";
 

@@ -23,6 +23,7 @@ struct BatchSummary {
   std::vector<std::filesystem::path> filesWithoutTrips;  // not a DTG file, or no trip in it
   std::vector<FileProblem> fileProblems;                  // could not be read, or changed while read
   ConversionTotals totals;
+  BatchRunner::LedgerStart ledger;  // what the KS output folder's trip ledger found before the run
   std::size_t resultLogLines = 0;
   double seconds = 0;
   bool complete = true;  // false when an error or an interrupt ended the batch

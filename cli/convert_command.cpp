@@ -125,6 +125,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   ConversionEvents& events = options.reportFile ? static_cast<ConversionEvents&>(analysing) : counted;
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, events, clock);
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
+  runner.setWriteMovedAgain(options.writeMovedAgain);
   if (options.verbosity != Verbosity::Quiet)
     progress.setWaitListener([&progress](const fs::path& folder) {
       progress.clearLine();
@@ -172,6 +173,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
 
   summary.filesRead = static_cast<std::int64_t>(runner.filesDone());
   summary.totals = runner.totals();
+  summary.ledger = runner.ledgerStart();
   summary.complete = status == kExitOk || (status == kExitIoError && summary.filesRead == summary.filesListed);
   summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (options.verbosity != Verbosity::Quiet) std::fputs(summaryText(summary).c_str(), stdout);

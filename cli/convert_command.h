@@ -17,6 +17,7 @@ struct ConvertOptions {
   std::optional<std::filesystem::path> outDir;  // the KS output folder goes inside it
   Verbosity verbosity = Verbosity::Normal;
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
+  bool writeMovedAgain = false;     // write again the trips whose KS files were moved out of the folder
   // Write the driving report of the converted trips here (.csv or .html).
   std::optional<std::filesystem::path> reportFile;
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();

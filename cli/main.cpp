@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> paths;
   std::string outDir, reportFile, thresholdsFile;
-  bool verbose = false, quiet = false, noWait = false;
+  bool verbose = false, quiet = false, noWait = false, again = false;
   // Required unless the check runs; told as CLI11 tells a required option.
   app.add_option("PATH", paths, "DTG files and folders to convert, in this order");
   app.add_option("--out", outDir, "put the KS output folder \"국토부파일\" into DIR")->option_text("DIR");
@@ -52,6 +52,9 @@ int main(int argc, char** argv) {
                  "take the risky-driving thresholds of the report from the settings FILE (key = value lines)")
       ->option_text("FILE")
       ->needs(report);
+  app.add_flag("--again", again,
+               "write again the trips whose KS files were moved out of the KS output folder (the folder's\n"
+               "ledger counts them as already converted otherwise)");
   app.add_flag("--no-wait", noWait,
                "exit with 75 at once, instead of waiting, while another conversion writes into the KS output folder");
 
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
   if (!outDir.empty()) options.outDir = vorn::utf8Path(outDir);
   options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
   options.waitForOutputFolder = !noWait;
+  options.writeMovedAgain = again;
   if (!reportFile.empty()) options.reportFile = vorn::utf8Path(reportFile);
   if (!thresholdsFile.empty()) {
     try {

@@ -59,6 +59,10 @@ class ConversionEvents {
   // result folder `resultFolder` ("정상" or a fault folder below "Error").
   virtual void tripConverted(const Trip& /*trip*/, int /*index*/, const std::string& /*ksFileName*/,
                              std::string_view /*resultFolder*/) {}
+  // A trip that the KS output folder already holds, the same bytes under
+  // `ksFileName` in `resultFolder`: no KS file was written for it.
+  virtual void tripAlreadyConverted(const Trip& /*trip*/, int /*index*/, const std::string& /*ksFileName*/,
+                                    std::string_view /*resultFolder*/) {}
   virtual void tripSkipped(const Trip& /*trip*/, int /*index*/, TripSkipReason) {}
   // The conversion of the list ended, also when an error or a stop cut it short.
   virtual void conversionEnded(int /*tripCount*/) {}
@@ -95,6 +99,9 @@ class RelayedEvents : public ConversionEvents {
   void conversionStarted(int n) override { next_.conversionStarted(n); }
   void tripConverted(const Trip& t, int i, const std::string& name, std::string_view folder) override {
     next_.tripConverted(t, i, name, folder);
+  }
+  void tripAlreadyConverted(const Trip& t, int i, const std::string& name, std::string_view folder) override {
+    next_.tripAlreadyConverted(t, i, name, folder);
   }
   void tripSkipped(const Trip& t, int i, TripSkipReason r) override { next_.tripSkipped(t, i, r); }
   void conversionEnded(int n) override { next_.conversionEnded(n); }

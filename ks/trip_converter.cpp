@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
 
+#include "base/utf8_path.h"
 #include "dtg/record_time.h"
 #include "ks/classification.h"
 #include "ks/ks_file.h"
+#include "ks/ks_filing.h"
 #include "ks/ks_header.h"
 #include "ks/ks_record.h"
 #include "ks/records_ahead.h"
@@ -15,38 +16,12 @@
 
 namespace vorn {
 
-namespace {
 
-// The day-sequence numbers whose KS file names were written, for one stem
-// (date, plate, driver). Each written number points on towards a number
-// after it that may be free, and every search shortens the paths it took, so
-// the next free number is found in a few steps however many numbers before
-// it are written, and whatever the order in which they were.
-class WrittenNumbers {
- public:
-  // The smallest number from `from` on whose name was not written.
-  std::uint32_t freeFrom(std::uint32_t from) {
-    std::uint32_t free = from;
-    for (auto it = next_.find(free); it != next_.end(); it = next_.find(free)) free = it->second;
-    for (auto it = next_.find(from); from != free; it = next_.find(from)) {
-      from = it->second;
-      it->second = free;
-    }
-    return free;
-  }
-  void written(std::uint32_t number) { next_.try_emplace(number, number + 1); }
-
- private:
-  std::unordered_map<std::uint32_t, std::uint32_t> next_;  // written number -> a later number, maybe free
-};
-
-}  // namespace
-
-// What carries from one DTG file to the next: the numbers of the KS file
-// names written so far, per stem ("yyyymmdd-plate" + driver tail), and the
-// KS text buffer, so that its memory is taken once.
+// What carries from one DTG file to the next: the names written so far
+// (where the converter keeps them apart itself), and the KS text buffer, so
+// that its memory is taken once.
 struct TripConverter::BatchState {
-  std::unordered_map<std::string, WrittenNumbers> writtenNumbers;
+  ks::BatchFiling batchFiling;
   ks::KsText ksText;
 };
 
@@ -97,6 +72,58 @@ void startFormattingAhead(std::optional<ks::RecordsAhead>& ahead, const TripList
 }
 
 }  // namespace
+
+ks::KsFiling& TripConverter::filing() {
+  if (options_.filing) return *options_.filing;
+  return batch_->batchFiling;
+}
+
+void TripConverter::fileTrip(const ks::TripToFile& toFile, int index, ks::TripCut cut,
+                             const std::filesystem::path& ksOutputFolder) {
+  Trip& trip = const_cast<Trip&>(toFile.trip);
+  ks::FilingDecision decision;
+  if (options_.filing || options_.uniqueNamesAcrossCalls) {
+    decision = filing().decide(toFile);
+  } else {
+    decision.number = toFile.dayNumber;  // a name written before is replaced
+  }
+  if (decision.filing == ks::Filing::AlreadyFiled) {
+    logs_.result.append(ks::filingLogText(decision, decision.storedName));
+    logs_.screen.append(ks::filingLogText(decision, decision.storedName));
+    ++totals_.alreadyConverted;
+    events_.tripAlreadyConverted(trip, index, decision.storedName, ks::resultFolderName(decision.storedFolder));
+    return;
+  }
+  trip.daySequence = static_cast<std::int32_t>(decision.number);
+  const std::string fileName = decision.filing == ks::Filing::Write || decision.filing == ks::Filing::BesideOther
+                                   ? toFile.stem.withNumber(decision.number)
+                                   : decision.storedName;
+  logs_.screen.append(fileName + " 파일 작성중");
+  if (cut == ks::TripCut::TimeNotContinuous) logs_.result.append(fileName + " 시간이상");
+  trip.converted = 1;
+  if (toFile.folder != ks::ResultFolder::Normal)
+    logs_.result.append(fileName + std::string(ks::reasonText(toFile.folder)));
+
+  ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, toFile.folder), fileName, toFile.ksText);
+  if (decision.filing == ks::Filing::Longer && decision.storedPresent && decision.storedFolder != toFile.folder) {
+    // The longer recording has moved to another result folder: the shorter one goes.
+    std::error_code ignored;
+    std::filesystem::remove(ks::resultFolderPath(ksOutputFolder, decision.storedFolder) / utf8Path(fileName),
+                            ignored);
+  }
+  if (options_.filing || options_.uniqueNamesAcrossCalls) filing().filed(toFile, decision, fileName);
+  if (decision.filing != ks::Filing::Write) logs_.result.append(ks::filingLogText(decision, fileName, toFile.folder));
+  switch (decision.filing) {
+    case ks::Filing::Longer: ++totals_.replacedByLonger; break;
+    case ks::Filing::Again: ++totals_.writtenAgain; break;
+    case ks::Filing::BesideOther: ++totals_.besideSameStart; break;
+    default: break;
+  }
+  ++totals_.ksFiles;
+  ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(toFile.folder))];
+  logs_.screen.append(fileName + " 파일 생성 완료");
+  events_.tripConverted(trip, index, fileName, ks::resultFolderName(toFile.folder));
+}
 
 TripConverter::TripConverter(ActivityLogs logs, ConversionEvents& events, const Clock& clock, ConverterOptions options)
     : logs_(logs), events_(events), clock_(clock), options_(options), batch_(std::make_unique<BatchState>()) {}
@@ -190,17 +217,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     }
 
     if (headerDerived) {
-      auto number = static_cast<std::uint32_t>(dayCounter);
       const ks::KsFileStem stem = ks::ksFileStem(currentStart, header);
-      WrittenNumbers* written = nullptr;
-      if (options_.uniqueNamesAcrossCalls) {
-        written = &batch_->writtenNumbers[stem.front + stem.back];
-        number = written->freeFrom(number);
-        trip.daySequence = static_cast<std::int32_t>(number);
-      }
-      const std::string fileName = stem.withNumber(number);
-
-      logs_.screen.append(fileName + " 파일 작성중");
       ks::KsText* ksText = &batch_->ksText;
       ks::TripRecords converted;
       ks::FormattedTrip* done = nullptr;
@@ -214,18 +231,10 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
         converted = ks::convertSamples(trip, currentYear, *ksText);
       }
       ksText->putHeader(header);
-      if (converted.cut == ks::TripCut::TimeNotContinuous) logs_.result.append(fileName + " 시간이상");
-      trip.converted = 1;
-
       const ks::ResultFolder folder = ks::classify(converted.figures);
-      if (folder != ks::ResultFolder::Normal) logs_.result.append(fileName + std::string(ks::reasonText(folder)));
-
-      ks::writeKsFile(ks::resultFolderPath(ksOutputFolder, folder), fileName, ksText->view());
-      if (written) written->written(number);
-      ++totals_.ksFiles;
-      ++totals_.ksFilesPerFolder[std::string(ks::resultFolderName(folder))];
-      logs_.screen.append(fileName + " 파일 생성 완료");
-      events_.tripConverted(trip, i, fileName, ks::resultFolderName(folder));
+      fileTrip({trip, currentStart, stem, static_cast<std::uint32_t>(dayCounter), ksText->view(),
+                converted.figures, folder},
+               i, converted.cut, ksOutputFolder);
     }
 
     if (ahead) ahead->handBack(static_cast<std::size_t>(i));

@@ -12,6 +12,7 @@
 #include "base/clock.h"
 #include "dtg/records.h"
 #include "dtg/conversion_events.h"
+#include "ks/ks_filing.h"
 #include "ks/trip_records.h"
 
 namespace vorn {
@@ -26,6 +27,14 @@ struct ConversionTotals {
   std::int64_t skippedStartTime = 0;   // start time did not parse
   std::int64_t skippedCarType = 0;     // "Car Type error"
   std::int64_t skippedRegistration = 0;  // "Car Regist No error"
+  // Trips the KS output folder held before (ks_filing.h): the same trip
+  // again (no KS file written), the same trip recorded further (its file
+  // written over), a trip whose file was moved away written again, and a
+  // trip of the same start as a filed one with other records.
+  std::int64_t alreadyConverted = 0;
+  std::int64_t replacedByLonger = 0;
+  std::int64_t writtenAgain = 0;
+  std::int64_t besideSameStart = 0;
 };
 
 struct ConverterOptions {
@@ -33,6 +42,10 @@ struct ConverterOptions {
   // earlier by this converter (in any result folder), so that no file of a
   // batch replaces another.
   bool uniqueNamesAcrossCalls = false;
+  // Where the KS files go, when the KS output folder remembers what earlier
+  // runs filed there (the trip ledger); it keeps names apart by itself.
+  // Not owned; outlives the converter's calls.
+  ks::KsFiling* filing = nullptr;
   // Clear the result log after saving it at the end of every call. A batch
   // turns this off and clears the log itself after its last file.
   bool clearResultLogAfterSave = true;
@@ -69,6 +82,10 @@ class TripConverter {
   // Converts trips of the file in hand; `fileEnds` for the last of its pieces.
   bool convertTrips(TripList& trips, const std::filesystem::path& ksOutputFolder, ks::FormattedFile* formatted,
                     bool fileEnds);
+  ks::KsFiling& filing();
+  // Files one trip whose KS text is ready: as the filing decides, writes it or
+  // tells it was filed before, with its log lines and events.
+  void fileTrip(const ks::TripToFile& toFile, int index, ks::TripCut cut, const std::filesystem::path& ksOutputFolder);
   ActivityLogs logs_;
   ConversionEvents& events_;
   const Clock& clock_;

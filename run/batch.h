@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -158,6 +159,22 @@ class BatchRunner {
 
   void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
 
+  // The KS output folder's trip ledger (ledger/trip_ledger.h) is kept by
+  // every batch unless turned off here (for measuring what it costs): the
+  // batch then files trips as earlier versions did, keeping only its own
+  // KS files apart.
+  void setUseLedger(bool use) { useLedger_ = use; }
+  // Trips the ledger knows whose KS files were moved out of the folder are
+  // written again instead of counted as already converted.
+  void setWriteMovedAgain(bool again) { writeMovedAgain_ = again; }
+  // What the last run found in the folder before it filed anything.
+  struct LedgerStart {
+    std::int64_t ksFilesRead = 0;  // KS files read into the ledger (all of them for a folder without one)
+    std::int64_t movedAway = 0;    // known KS files found gone
+    std::optional<std::filesystem::path> setAside;  // a damaged or foreign ledger file, moved here
+  };
+  const LedgerStart& ledgerStart() const { return ledgerStart_; }
+
   // The next file is read on a second thread while the current one is
   // converted (on by default; off, every file is read in its turn, as on a
   // machine where no thread can be started). Either way the events, the KS
@@ -202,6 +219,16 @@ class BatchRunner {
   // next file (true); any other error ends the batch (false).
   bool skipUnreadable(const IoError& error, std::size_t index, const std::filesystem::path& ksOutputFolder,
                       StepProgress& progress);
+
+  struct Ledger;
+  // Opens the folder's ledger and brings it up to date with the folder.
+  void openLedger(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
+  // The run's end in the ledger, with the exit status the command line gives for it.
+  void closeLedger(int exitStatus, std::string_view outcome);
+  std::unique_ptr<Ledger> ledger_;
+  LedgerStart ledgerStart_;
+  bool useLedger_ = true;
+  bool writeMovedAgain_ = false;
 
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;

@@ -5,6 +5,7 @@
 // the calling thread in file order, so the output is the same as reading
 // each file in its turn.
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 #include "base/error_text.h"
@@ -12,6 +13,9 @@
 #include "dtg/dtg_reader.h"
 #include "run/batch.h"
 #include "run/file_read_ahead.h"
+#include "ledger/folder_sync.h"
+#include "ledger/ledger_filing.h"
+#include "ledger/trip_ledger.h"
 #include "run/output_folder_lock.h"
 
 namespace vorn {
@@ -43,6 +47,58 @@ std::string fileProblemText(const FileProblem& problem) {
   return pathUtf8(problem.file);
 }
 
+// The folder's ledger while a run holds the folder's lock.
+struct BatchRunner::Ledger {
+  std::unique_ptr<ledger::TripLedger> ledger;
+  std::int64_t run = 0;
+  std::optional<ledger::LedgerFiling> filing;
+  std::chrono::steady_clock::time_point lastCommit;
+};
+
+namespace {
+
+// How often the ledger's rows of a long batch are made lasting: each commit
+// waits for the disk, and a run cut short loses nothing by waiting longer,
+// since the next run reads what it wrote from the folder.
+constexpr std::chrono::seconds kCommitInterval{2};
+
+}  // namespace
+
+void BatchRunner::openLedger(const std::vector<std::filesystem::path>& files,
+                             const std::filesystem::path& ksOutputFolder) {
+  ledger_ = std::make_unique<Ledger>();
+  ledger_->ledger = ledger::TripLedger::open(ksOutputFolder);
+  ledgerStart_.setAside = ledger_->ledger->setAside();
+  if (ledgerStart_.setAside) {
+    const std::string line = pathUtf8(ledger_->ledger->file()) + " 장부 파일 손상: " +
+                             pathUtf8(*ledgerStart_.setAside) + "(으)로 옮기고 폴더에서 다시 만듦";
+    logs_.result.append(line);
+    logs_.screen.append(line);
+  }
+  const ledger::FolderSync sync = ledger::syncWithFolder(*ledger_->ledger, ksOutputFolder);
+  ledgerStart_.ksFilesRead = sync.filesRead;
+  ledgerStart_.movedAway = sync.movedAway;
+  for (const auto& unreadable : sync.unreadable)
+    reportProblem({unreadable.file, FileProblem::Kind::Unreadable, unreadable.reason}, ksOutputFolder);
+  ledger_->run = ledger_->ledger->startRun(clock_.now(), files);
+  ledger_->ledger->commit();
+  ledger_->lastCommit = std::chrono::steady_clock::now();
+  ledger_->filing.emplace(*ledger_->ledger, ksOutputFolder, ledger_->run);
+  ledger_->filing->setWriteMovedAgain(writeMovedAgain_);
+  for (const auto& unreadable : sync.unreadable) ledger_->filing->keepName(pathUtf8(unreadable.file.filename()));
+}
+
+void BatchRunner::closeLedger(int exitStatus, std::string_view outcome) {
+  if (!ledger_) return;
+  const ConversionTotals& t = totals();
+  ledger_->ledger->endRun(ledger_->run, clock_.now(),
+                          {t.files, t.tripsFound, t.ksFiles, t.alreadyConverted, t.replacedByLonger, t.writtenAgain,
+                           t.besideSameStart},
+                          exitStatus, outcome);
+  ledger_->ledger->commit();
+  ledger_.reset();
+}
+
 BatchRunner::BatchRunner(TripList& trips, ActivityLogs logs, ConversionEvents& events, const Clock& clock)
     : trips_(trips), logs_(logs), events_(events), clock_(clock) {
   converter_.emplace(logs_, events_, clock_, batchConverterOptions());
@@ -54,6 +110,8 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   // Names written and totals belong to one batch.
   converter_.reset();
   converter_.emplace(logs_, events_, clock_, batchConverterOptions());
+  ledger_.reset();
+  ledgerStart_ = {};
   filesDone_ = 0;
   fileProblems_.clear();
   resultLogWritten_ = false;
@@ -70,11 +128,31 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
       events_.batchFinished(true);
       return;
     }
+    if (useLedger_) {
+      openLedger(files, ksOutputFolder);
+      ConverterOptions options = batchConverterOptions();
+      options.filing = &*ledger_->filing;
+      converter_.reset();
+      converter_.emplace(logs_, events_, clock_, options);
+    }
   }
 
   {
     StepProgress progress(events_, BatchStep::Batch, static_cast<std::int64_t>(files.size()));
-    convertFiles(files, ksOutputFolder, progress);
+    try {
+      convertFiles(files, ksOutputFolder, progress);
+    } catch (const IoError& e) {
+      // What was written stays known; the error still ends the batch.
+      try {
+        closeLedger(e.kind() == IoError::Kind::CreateOutput ? 73 : 74, std::string("failed: ") + e.what());
+      } catch (const IoError&) {
+        // the first error is the one to tell
+      }
+      throw;
+    }
+    stopped_ = stopped_ || events_.stopRequested();
+    closeLedger(stopped_ ? 130 : fileProblems_.empty() ? 0 : 74,
+                stopped_ ? "stopped" : fileProblems_.empty() ? "done" : "done, files unreadable");
 
     // The last save holds every finding of the batch; the next batch starts empty.
     if (resultLogWritten_) logs_.result.clear();
@@ -198,11 +276,16 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
   }
   events_.fileStarted(index, file);
   ensureKsOutputFolder(ksOutputFolder);
+  if (ledger_) ledger_->filing->setSource(file);
   return true;
 }
 
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress) {
   ++filesDone_;
+  if (ledger_ && std::chrono::steady_clock::now() - ledger_->lastCommit >= kCommitInterval) {
+    ledger_->ledger->commit();
+    ledger_->lastCommit = std::chrono::steady_clock::now();
+  }
   progress.set(static_cast<std::int64_t>(index + 1));
   events_.fileFinished(index, file, trips_.size());
 }

@@ -85,12 +85,13 @@ class SharedOutputFolder : public ::testing::Test {
   fs::path ks = shared / utf8Path("국토부파일");
 };
 
-// Two runs of the same recordings at once write the same KS names at the
-// same moments. Both finish, every KS file is there and whole, and
-// "결과.LOG" is the whole log of one run (the one that held the folder
-// last), not a mix and not cut short.
+// Two runs of the same recordings at once are two runs one after the other:
+// both finish, every KS file is there once and whole, and "결과.LOG" is the
+// whole log of the run that held the folder last (the one that found every
+// trip already converted), not a mix and not cut short.
 TEST_F(SharedOutputFolder, TwoRunsAtOnceBothCompleteWithTheirFilesWhole) {
   const fs::path in = writeInputs("in", 14, 40);
+  ASSERT_EQ(convert({"--out", pathUtf8(dir.path() / "solo"), pathUtf8(in)}).status, 0);
   ASSERT_EQ(convert({"--out", pathUtf8(dir.path() / "solo"), pathUtf8(in)}).status, 0);
   auto solo = tree(dir.path() / "solo" / utf8Path("국토부파일"));
   const std::string soloLog = withoutTimestamps(solo.at("결과.LOG"));

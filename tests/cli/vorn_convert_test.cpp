@@ -116,7 +116,7 @@ TEST_F(VornConvertTest, GivesTheSameFilesAsTheBatchOfTheWindow) {
 
   auto cli = tree(dir.path() / "cli" / utf8Path("국토부파일"));
   auto gui = tree(drop.ksOutputFolder);
-  ASSERT_EQ(cli.size(), 4u);  // a.dtg twice, under -S-01- and -S-02-, then b.DTG; and the log
+  ASSERT_EQ(cli.size(), 3u);  // a.dtg (given twice: the second time already converted), b.DTG, and the log
   cli["결과.LOG"] = withoutTimestamps(cli["결과.LOG"]);
   gui["결과.LOG"] = withoutTimestamps(gui["결과.LOG"]);
   EXPECT_EQ(cli, gui);

@@ -14,6 +14,7 @@
 #include "base/cp949.h"
 #include "base/error.h"
 #include "base/utf8_path.h"
+#include "ledger/trip_ledger.h"
 #include "run/batch.h"
 #include "run/output_folder_lock.h"
 #include "support/dtg_bytes.h"
@@ -74,7 +75,7 @@ class BatchRunnerTest : public ::testing::Test {
   BatchRunner runner{trips, ActivityLogs{resultLog, screenLog}, events, clock};
 };
 
-TEST_F(BatchRunnerTest, TwoFilesOfTheSameVehicleAndDayContinueEachOthersNumbers) {
+TEST_F(BatchRunnerTest, TheSameTripInTwoFilesIsFiledOnceAndNumbersRunOn) {
   DtgBytes first, second;
   normalTrip(first, 25, 9);
   normalTrip(second, 25, 9);  // the very same trip again
@@ -84,16 +85,15 @@ TEST_F(BatchRunnerTest, TwoFilesOfTheSameVehicleAndDayContinueEachOthersNumbers)
   runner.run({a, b}, ks);
 
   const std::vector<std::string> names = namesIn(normalFolder());
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 2u);
   EXPECT_NE(names[0].find("-S-01-"), std::string::npos);
   EXPECT_NE(names[1].find("-S-02-"), std::string::npos);
-  EXPECT_NE(names[2].find("-S-03-"), std::string::npos);
   // The trips left in memory are the last file's, with the numbers in their names.
   ASSERT_EQ(trips.size(), 2u);
-  EXPECT_EQ(trips[0].daySequence, 2);
-  EXPECT_EQ(trips[1].daySequence, 3);
+  EXPECT_EQ(trips[1].daySequence, 2);
   EXPECT_EQ(runner.totals().files, 2);
-  EXPECT_EQ(runner.totals().ksFiles, 3);
+  EXPECT_EQ(runner.totals().ksFiles, 2);
+  EXPECT_EQ(runner.totals().alreadyConverted, 1);
 }
 
 TEST_F(BatchRunnerTest, ResultLogHoldsTheWholeBatchAndIsClearedAfterItsLastFile) {
@@ -108,7 +108,9 @@ TEST_F(BatchRunnerTest, ResultLogHoldsTheWholeBatchAndIsClearedAfterItsLastFile)
   EXPECT_TRUE(resultLog.lines().empty());
 
   // The next batch starts from an empty log: its clean file gives 0 bytes.
-  runner.run({write("c.dtg", clean)}, ks);
+  DtgBytes another;
+  normalTrip(another, 27, 9);
+  runner.run({write("c.dtg", another)}, ks);
   EXPECT_EQ(readBytes(ks / utf8Path("결과.LOG")), "");
 }
 
@@ -147,7 +149,8 @@ TEST_F(BatchRunnerTest, CreatesTheFolderWithItsParentsAndReportsEachFile) {
   const fs::path a = write("a.dtg", clean);
   runner.run({a, a}, ks);
   EXPECT_TRUE(fs::is_directory(ks));
-  EXPECT_EQ(namesIn(normalFolder()).size(), 2u);  // the duplicate is converted again, under a new number
+  EXPECT_EQ(namesIn(normalFolder()).size(), 1u);  // the duplicate is the same trip, already converted
+  EXPECT_EQ(runner.totals().alreadyConverted, 1);
 
   std::vector<std::string> batchCalls;
   for (const auto& c : events.calls)
@@ -259,7 +262,7 @@ TEST_F(BatchRunnerTest, ReadingAheadGivesTheSameFilesLogsEventsAndErrorsAsOneThr
   };
   const Outcome one = runWith(false, "one"), two = runWith(true, "two");
   EXPECT_EQ(one.tree, two.tree);
-  EXPECT_EQ(one.tree.size(), 6u + 1 + 6 + 2 + 2 + 1);  // KS files and the log
+  EXPECT_EQ(one.tree.size(), 6u + 1 + 2 + 1);  // KS files and the log; the files read twice are already converted
   EXPECT_EQ(one.screen, two.screen);
   EXPECT_EQ(one.result, two.result);
   // A file read ahead tells what a file read in its turn tells, scan step
@@ -315,6 +318,7 @@ TEST_F(BatchRunnerTest, AnInputInTheKsOutputFolderIsReadOnlyInItsTurn) {
       EXPECT_EQ(namesIn(ksFolder / utf8Path("정상")).size(), 25u);
       fs::remove_all(ksFolder / utf8Path("정상"));
       fs::remove_all(ksFolder / "Error");
+      fs::remove(ksFolder / utf8Path(ledger::kLedgerFileName));  // a folder as new
     }
   }
 }
@@ -356,7 +360,8 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
   DtgBytes many, small;
   // Dates in turn and in runs, a start time that does not parse, short trips
   // and trips without samples, so that numbers run on across the pieces.
-  for (std::uint8_t day : {25, 25, 26, 25, 26, 26, 25}) normalTrip(many, day, 9);
+  std::uint8_t hour = 0;
+  for (std::uint8_t day : {25, 25, 26, 25, 26, 26, 25}) normalTrip(many, day, ++hour);
   many.header(HeaderBytes().startTime(14, 13, 40, 9, 0, 0));
   shortTrip(many, 25, 10);
   many.header(HeaderBytes().startTime(14, 3, 26, 11, 0, 0)).header(HeaderBytes().startTime(14, 3, 25, 12, 0, 0));
@@ -386,7 +391,7 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
   };
   constexpr std::size_t kTrips = 12;  // 11 with a KS file
   const Outcome whole = runWith(1000, false, "whole");
-  EXPECT_EQ(whole.tree.size(), 2 * 11u + 1 + 1);
+  EXPECT_EQ(whole.tree.size(), 11u + 1 + 1);  // the third file's trips are the first's, already converted
   EXPECT_EQ(whole.lastTrips, kTrips);
   for (bool readAhead : {false, true}) {
     for (std::size_t perPiece : {1, 5, 12}) {

@@ -13,6 +13,7 @@
 
 #include "base/temp_file.h"
 #include "base/utf8_path.h"
+#include "ledger/trip_ledger.h"
 #include "run/output_folder_lock.h"
 
 namespace vorn {
@@ -24,12 +25,14 @@ inline std::string readBytes(const std::filesystem::path& p) {
 
 // Every regular file below `root` with its bytes, keyed by relative UTF-8
 // path; an unreadable or missing root gives what could be listed. The empty
-// lock file that every batch leaves in its KS output folder is left out.
+// lock file and the trip ledger that every batch leaves in its KS output
+// folder are left out.
 inline std::map<std::string, std::string> tree(const std::filesystem::path& root) {
   std::map<std::string, std::string> files;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(root, ec); !ec && it != decltype(it){}; it.increment(ec))
-    if (it->is_regular_file() && it->path().filename() != utf8Path(kOutputFolderLockName))
+    if (it->is_regular_file() && it->path().filename() != utf8Path(kOutputFolderLockName) &&
+        it->path().filename() != utf8Path(ledger::kLedgerFileName))
       files[genericPathUtf8(it->path().lexically_relative(root))] = readBytes(it->path());
   return files;
 }

@@ -1,5 +1,7 @@
 #include "support/golden.h"
 
+#include "ledger/trip_ledger.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -50,7 +52,9 @@ std::map<std::string, fs::path> filesBelow(const fs::path& root) {
   std::error_code ec;
   for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec))
-    if (it->is_regular_file()) files[genericPathUtf8(it->path().lexically_relative(root))] = it->path();
+    // The trip ledger holds the run's times and paths: its own tests check it.
+    if (it->is_regular_file() && it->path().filename() != utf8Path(ledger::kLedgerFileName))
+      files[genericPathUtf8(it->path().lexically_relative(root))] = it->path();
   return files;
 }
 
