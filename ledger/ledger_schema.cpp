@@ -61,8 +61,6 @@ std::int64_t pragmaValue(SqliteDb& db, std::string_view pragma) {
 }  // namespace
 
 SchemaState prepareSchema(SqliteDb& db) {
-  db.exec("PRAGMA journal_mode = DELETE");
-  db.exec("PRAGMA foreign_keys = ON");
   const std::int64_t application = pragmaValue(db, "application_id");
   const std::int64_t version = pragmaValue(db, "user_version");
   SchemaState state = SchemaState::Current;
@@ -79,11 +77,9 @@ SchemaState prepareSchema(SqliteDb& db) {
   }
   if (version == TripLedger::kSchemaVersion) return state;
 
-  Transaction steps(db);
   for (auto v = static_cast<std::size_t>(version); v < kSteps.size(); ++v) db.exec(kSteps[v]);
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(TripLedger::kSchemaVersion));
-  steps.commit();
   return state;
 }
 

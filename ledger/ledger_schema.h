@@ -13,7 +13,7 @@ enum class SchemaState {
 };
 
 // Checks whose database `db` is and brings a ledger of ours to the newest
-// version, in one transaction.
+// version, within the caller's transaction.
 SchemaState prepareSchema(SqliteDb& db);
 
 }  // namespace vorn::ledger

@@ -82,6 +82,11 @@ std::unique_ptr<TripLedger> TripLedger::open(const fs::path& ksOutputFolder) {
     if (!fs::exists(found) || fs::is_regular_file(found)) {
       try {
         impl = std::make_unique<Impl>(file);
+        impl->db.exec("PRAGMA journal_mode = DELETE");
+        // Room for every page a long batch changes, so that none is written
+        // out (and the journal synced) before the commit.
+        impl->db.exec("PRAGMA cache_size = -65536");
+        impl->db.exec("BEGIN IMMEDIATE");
         state = prepareSchema(impl->db);
       } catch (const IoError& e) {
         if (!isDamagedDatabase(e.reason()) || attempt > 0) throw;
@@ -95,7 +100,6 @@ std::unique_ptr<TripLedger> TripLedger::open(const fs::path& ksOutputFolder) {
       ledger->setAside_ = setAside;
       ledger->isNew_ = state == SchemaState::Created;
       if (ledger->isNew_) hideFile(file);
-      ledger->impl_->db.exec("BEGIN IMMEDIATE");
       return ledger;
     }
     if (attempt > 0)
@@ -119,8 +123,10 @@ std::vector<StoredKsFile> TripLedger::filesOfTrip(const ks::KsIdentity& identity
   if (!q)
     q.emplace(impl_->db,
               "SELECT id, name, folder, present, size, digest, day_sequence FROM ks_files"
-              " WHERE vin = ?1 AND plate = ?2 AND driver = ?3"
-              " AND (trip_start = ?4 OR (trip_start IS NULL AND first_record = ?5)) ORDER BY id");
+              " WHERE vin = ?1 AND plate = ?2 AND driver = ?3 AND trip_start = ?4"
+              " UNION ALL SELECT id, name, folder, present, size, digest, day_sequence FROM ks_files"
+              " WHERE vin = ?1 AND plate = ?2 AND driver = ?3 AND first_record = ?5 AND trip_start IS NULL"
+              " ORDER BY id");
   q->bind(1, identity.vin).bind(2, identity.plate).bind(3, identity.driver);
   q->bindOptional(4, timeText(tripStart)).bindOptional(5, timeText(firstRecord));
   std::vector<StoredKsFile> files;

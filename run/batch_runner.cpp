@@ -60,7 +60,7 @@ namespace {
 // How often the ledger's rows of a long batch are made lasting: each commit
 // waits for the disk, and a run cut short loses nothing by waiting longer,
 // since the next run reads what it wrote from the folder.
-constexpr std::chrono::seconds kCommitInterval{2};
+constexpr std::chrono::seconds kCommitInterval{10};
 
 }  // namespace
 
@@ -80,8 +80,9 @@ void BatchRunner::openLedger(const std::vector<std::filesystem::path>& files,
   ledgerStart_.movedAway = sync.movedAway;
   for (const auto& unreadable : sync.unreadable)
     reportProblem({unreadable.file, FileProblem::Kind::Unreadable, unreadable.reason}, ksOutputFolder);
+  // Made lasting with the run's first KS files: a run killed before then
+  // leaves its files, which the next run reads from the folder.
   ledger_->run = ledger_->ledger->startRun(clock_.now(), files);
-  ledger_->ledger->commit();
   ledger_->lastCommit = std::chrono::steady_clock::now();
   ledger_->filing.emplace(*ledger_->ledger, ksOutputFolder, ledger_->run);
   ledger_->filing->setWriteMovedAgain(writeMovedAgain_);
