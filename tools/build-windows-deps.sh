@@ -17,7 +17,7 @@
 # Licence texts of what goes into the programs: licenses/<name>.txt.
 #
 # The folder's name carries a key made from the compiler, those versions and
-# this script, so a change to any of them makes a new folder; a complete
+# this script's commands, so a change to any of them makes a new folder; a complete
 # folder (its stamp file is written last) is left as it is. The last line
 # printed is the folder.
 #
@@ -27,6 +27,8 @@
 #   VORN_WINDOWS_DEPS  the folder itself (default: keyed, under
 #                      ${XDG_CACHE_HOME:-$HOME/.cache}/vorn)
 set -euo pipefail
+# Functions run in $(...) stop at their first failure too.
+shopt -s inherit_errexit
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 toolchain=$root/cmake/toolchain-mingw-w64.cmake
 patches=$root/tools/windows-deps-patches
@@ -55,7 +57,7 @@ command -v $cc >/dev/null || fail "$cc is missing (run tools/install-deps.sh)"
 key=$( {
   $cc -dumpfullversion
   echo "$gtest_version $cli11_version $sqlite_version $xxhash_version $zlib_version $xlsxwriter_version"
-  cat "${BASH_SOURCE[0]}"
+  grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}"
   if [ -d "$patches" ]; then cat "$patches"/*.patch; fi
 } | sha256sum | cut -c1-12)
 deps=${VORN_WINDOWS_DEPS:-${XDG_CACHE_HOME:-$HOME/.cache}/vorn/mingw-deps-$key}

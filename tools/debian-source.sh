@@ -22,6 +22,8 @@
 #   VORN_APT_GET        apt-get to run (default apt-get)
 #   VORN_APT_CACHE      apt-cache to run (default apt-cache)
 set -euo pipefail
+# Functions run in $(...) stop at their first failure too.
+shopt -s inherit_errexit
 shopt -s nullglob
 etc=${VORN_APT_ETC:-/etc/apt}
 apt_get=${VORN_APT_GET:-apt-get}

@@ -17,7 +17,7 @@ cd "$root"
 build=${VORN_WINDOWS_WINDOW_BUILD:-$root/build-windows-window}
 export VORN_WINDOWS_WINDOW_BUILD=$build
 
-tools/build-qt-windows.sh >/dev/null
+tools/build-qt-windows.sh
 qt=$(tools/build-qt-windows.sh --print-prefix)
 tools/build-windows-window.sh vorn vorn-convert
 
