@@ -27,10 +27,9 @@ name=vorn-$version-windows-x64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-# A text for Notepad: UTF-8 with a byte-order mark, CRLF line ends.
+# A text for Notepad (tools/windows-text.sh says which form and why).
 windows_text() {
-  printf '\xef\xbb\xbf'
-  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_version%%+*}/g" -e 's/$/\r/' "$1"
+  tools/windows-text.sh "$1" VERSION="$version" QT_VERSION="${qt_version%%+*}"
 }
 
 # The program.
@@ -41,7 +40,9 @@ for exe in app/vorn.exe cli/vorn-convert.exe; do
 done
 windows_text packaging/windows/사용법.txt >"$pkg/사용법.txt"
 cp -r "$qt/licenses/." "$pkg/licenses/Qt/"
-cp /usr/share/doc/libcli11-dev/copyright "$pkg/licenses/CLI11.txt"
+# CLI11, SQLite, zlib, libxlsxwriter, xxHash: Debian's copyright files, kept
+# with the libraries (tools/build-windows-deps.sh).
+cp "$(tools/build-windows-deps.sh --print-prefix)/licenses/"*.txt "$pkg/licenses/"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$pkg/licenses/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$pkg/licenses/gcc-runtime-libstdc++.txt"
 
