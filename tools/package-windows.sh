@@ -4,6 +4,8 @@
 #   vorn-<version>-windows-x64.zip         vorn.exe and vorn-convert.exe (each a
 #       single static program, no DLLs beside it), 사용법.txt and the licence
 #       texts of everything linked in
+#   vorn-<version>-windows-x64.msi         the installer of the same files
+#       (tools/make-msi.sh): per user, Start menu, .dtg association
 #   vorn-<version>-windows-x64-relink.zip  what the LGPL asks of a program with
 #       Qt linked in statically: the program's own object files and libraries,
 #       its link line and the Qt source it was built from, so that a user can
@@ -82,9 +84,11 @@ chmod +x "$kit/relink.sh"
 windows_text packaging/windows/relink.txt >"$kit/relink.txt"
 cp "$qt/source/"* "$kit/qt-source/"
 
-rm -rf "dist/$name.zip" "dist/$name-relink.zip"
+rm -rf "dist/$name.zip" "dist/$name-relink.zip" "dist/$name.msi"
 mkdir -p dist
+VORN_COMPANY_NAME=$(sed -n 's/^VORN_COMPANY_NAME:STRING=//p' "$build/CMakeCache.txt") \
+  tools/make-msi.sh "$pkg" "dist/$name.msi"
 # A UTF-8 locale marks the Korean file name as UTF-8 in the zip.
 (cd "$stage" && LC_ALL=C.UTF-8 cmake -E tar cf "$root/dist/$name.zip" --format=zip "$name" &&
   LC_ALL=C.UTF-8 cmake -E tar cf "$root/dist/$name-relink.zip" --format=zip "$name-relink")
-ls -l "dist/$name.zip" "dist/$name-relink.zip"
+ls -l "dist/$name.zip" "dist/$name.msi" "dist/$name-relink.zip"
