@@ -751,12 +751,19 @@ void MainWindow::showCompletionWithReportLink() {
                                                    QString::fromUtf8(kShowReportText)));
 }
 
+// The report while one is held, and always the program's version, which
+// the window shows nowhere else (a clerk reads it out to whoever helps).
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-  if (!report_) return event->ignore();
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("windowMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->addAction(showReportAction_);
+  if (report_) {
+    menu->addAction(showReportAction_);
+    menu->addSeparator();
+  }
+  QAction* version = menu->addAction(QString::fromUtf8(kVersionText).arg(QStringLiteral(VORN_VERSION)));
+  version->setObjectName(QStringLiteral("versionAction"));
+  version->setEnabled(false);
   menu->popup(event->globalPos());
   event->accept();
 }

@@ -32,6 +32,8 @@ QString statusCaptionHtml(const QStringList& lines, const QString& href, const Q
 // files: it opens the report window.
 inline constexpr const char* kShowReportText = "운행 분석 보기";
 inline constexpr const char* kShowReportHref = "report";
+// The version entry of the right-click menu; %1 is the version.
+inline constexpr const char* kVersionText = "버전 %1";
 
 // Lets "맑은 고딕" (and its English name) fall back by family to an installed
 // Korean font. Safe to call more than once.

@@ -1,6 +1,7 @@
 #pragma once
 // The program's command line and console as UTF-8 text, on every platform.
 // One implementation per platform: command_line_posix.cpp, command_line_windows.cpp.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,11 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 // the console supports it; a pipe or a file gets the bytes as they are).
 // Nothing to do elsewhere.
 void useUtf8Console();
+
+// True when `stream` goes to a terminal a person watches, on which a line can
+// be drawn again in place with a carriage return. On Windows that is a console
+// window (which sets no TERM; a pipe, a file or NUL is none); elsewhere a
+// terminal whose TERM is set and not "dumb".
+bool isLineRedrawingTerminal(std::FILE* stream);
 
 }  // namespace vorn

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <io.h>
+
 namespace vorn {
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
@@ -33,6 +35,15 @@ void useUtf8Console() {
     ::SetConsoleOutputCP(consoleOutputCodePage);
     ::SetConsoleCP(consoleInputCodePage);
   });
+}
+
+// A console answers GetConsoleMode; a pipe, a file and the NUL device (which
+// _isatty counts as a terminal) do not.
+bool isLineRedrawingTerminal(std::FILE* stream) {
+  const intptr_t handle = ::_get_osfhandle(::_fileno(stream));
+  if (handle == -1) return false;
+  DWORD mode = 0;
+  return ::GetConsoleMode(reinterpret_cast<HANDLE>(handle), &mode) != 0;
 }
 
 }  // namespace vorn

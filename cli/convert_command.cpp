@@ -12,6 +12,7 @@
 #include "analysis/report_files.h"
 #include "base/activity_log.h"
 #include "base/clock.h"
+#include "base/command_line.h"
 #include "base/error.h"
 #include "base/error_text.h"
 #include "base/utf8_path.h"
@@ -100,7 +101,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   std::vector<std::int64_t> sizes;
   for (const fs::path& f : files) sizes.push_back(fileSize(f));
 
-  const bool showProgress = options.verbosity != Verbosity::Quiet && isSmartTerminal(stderr);
+  const bool showProgress = options.verbosity != Verbosity::Quiet && isLineRedrawingTerminal(stderr);
   ProgressLine progress(showProgress ? stderr : nullptr, stop, sizes);
 
   SystemClock clock;

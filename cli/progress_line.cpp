@@ -1,11 +1,7 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
-
-#include <unistd.h>
 
 namespace vorn::cli {
 
@@ -18,12 +14,6 @@ std::string megabytes(std::int64_t bytes) {
   return buf;
 }
 }  // namespace
-
-bool isSmartTerminal(std::FILE* stream) {
-  if (!::isatty(::fileno(stream))) return false;
-  const char* term = std::getenv("TERM");
-  return term && *term && std::strcmp(term, "dumb") != 0;
-}
 
 ProgressLine::ProgressLine(std::FILE* progressStream, const std::atomic<bool>& stop,
                            std::vector<std::int64_t> fileSizes)
@@ -86,16 +76,20 @@ void ProgressLine::draw(bool force) {
   const std::string line = "vorn-convert: file " + std::to_string(std::min(fileIndex_ + 1, filesTotal)) + "/" +
                            std::to_string(filesTotal) + ", " + megabytes(bytesBefore_ + filePosition_) + "/" +
                            megabytes(bytesTotal_) + " MB, " + std::to_string(tripsBefore_ + tripsInFile_) + " trips";
-  std::fprintf(out_, "\r%s\x1b[K", line.c_str());
+  // Blanks over what is left of a longer line before: the line is ASCII, so
+  // its length is its width, and no escape sequence is needed (a Windows
+  // console shows them as text unless told otherwise).
+  const std::string blanks(shownLength_ > line.size() ? shownLength_ - line.size() : 0, ' ');
+  std::fprintf(out_, "\r%s%s", line.c_str(), blanks.c_str());
   std::fflush(out_);
-  lineShown_ = true;
+  shownLength_ = line.size();
 }
 
 void ProgressLine::clearLine() {
-  if (!out_ || !lineShown_) return;
-  std::fputs("\r\x1b[K", out_);
+  if (!out_ || shownLength_ == 0) return;
+  std::fprintf(out_, "\r%s\r", std::string(shownLength_, ' ').c_str());
   std::fflush(out_);
-  lineShown_ = false;
+  shownLength_ = 0;
 }
 
 }  // namespace vorn::cli

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's view of a batch: a self-overwriting progress line on a
-// real terminal (files, megabytes and trips, from the batch's events),
+// terminal a person watches (vorn::isLineRedrawingTerminal) (files, megabytes and trips, from the batch's events),
 // nothing otherwise, and the operator's stop request.
 #include <atomic>
 #include <chrono>
@@ -14,9 +14,6 @@
 #include "dtg/conversion_events.h"
 
 namespace vorn::cli {
-
-// True when `stream` is a terminal that can redraw a line in place.
-bool isSmartTerminal(std::FILE* stream);
 
 class ProgressLine : public ConversionEvents {
  public:
@@ -55,7 +52,7 @@ class ProgressLine : public ConversionEvents {
   std::int64_t fileIndex_ = 0, bytesBefore_ = 0, fileBytes_ = 0, filePosition_ = 0;
   std::int64_t tripsBefore_ = 0, tripsInFile_ = 0;
   std::uint32_t scanMoves_ = 0;
-  bool lineShown_ = false;
+  std::size_t shownLength_ = 0;  // of the line on screen, 0 when none is
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 

@@ -12,7 +12,9 @@ set(CMAKE_RC_COMPILER ${VORN_MINGW_PREFIX}-windres)
 
 # Headers and libraries for the target only (never the host's /usr/include):
 # the compiler's own and a prefix of cross-built dependencies, VORN_WINDOWS_DEPS
-# (GoogleTest, CLI11; tools/build-windows.sh makes it).
+# (GoogleTest, CLI11, SQLite, xxHash, zlib, libxlsxwriter, all static;
+# tools/build-windows-deps.sh makes it). find_package, find_path and
+# find_library look in its include/ and lib/.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VORN_WINDOWS_DEPS)
 set(CMAKE_FIND_ROOT_PATH /usr/${VORN_MINGW_PREFIX} ${VORN_WINDOWS_DEPS})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -20,6 +20,8 @@
 #   VORN_QT_BUILD_JOBS     parallel compile jobs (default 2; the build runs at
 #                          the lowest priority so other work keeps its CPU)
 set -euo pipefail
+# Functions run in $(...) stop at their first failure too.
+shopt -s inherit_errexit
 root=$(cd "$(dirname "$0")/.." && pwd)
 toolchain="$root/cmake/toolchain-mingw-w64.cmake"
 patches_dir="$root/tools/qt-windows-patches"
@@ -90,36 +92,12 @@ install_build_tools() {
   qt_version=$(qt_package_version)
 }
 
-# apt-get source needs deb-src entries; they mirror the machine's Debian deb
-# entries (same mirrors, suites and keys).
-add_source_entries() {
-  if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base'; then return; fi
-  echo "adding deb-src entries for Debian's sources"
-  local sources=/etc/apt/sources.list.d/vorn-deb-src.sources list=/etc/apt/sources.list.d/vorn-deb-src.list
-  local deb822 oneline
-  deb822=$(for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] && [ "$f" != "$sources" ] && cat "$f" && printf '\n\n'
-  done | perl -00 -ne 'next if /^Enabled:\s*no/mi;
-    if (/^Types:.*\bdeb\b/m && /^URIs:.*debian/m) { s/^Types:.*$/Types: deb-src/m; s/\n*\z/\n\n/; print }')
-  oneline=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
-    sed -n -E '/debian/s/^[[:space:]]*deb[[:space:]]+/deb-src /p')
-  [ -n "$deb822" ] && printf '%s\n' "$deb822" | $SUDO tee "$sources" >/dev/null
-  [ -n "$oneline" ] && printf '%s\n' "$oneline" | $SUDO tee "$list" >/dev/null
-  if [ -z "$deb822$oneline" ]; then
-    echo "no Debian deb entries found to mirror as deb-src" >&2
-    exit 1
-  fi
-  $SUDO apt-get update -qq -o DPkg::Lock::Timeout=600
-}
-
 # Debian's source with Debian's patches applied (dpkg-source does that),
 # then ours.
 fetch_source() {
   local work=$1
-  mkdir -p "$work"
-  (cd "$work" && apt-get source -qq "qt6-base=$qt_version")
   local src
-  src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -1)
+  src=$("$root/tools/debian-source.sh" "qt6-base=$qt_version" "$work" | tail -1)
   if [ -d "$patches_dir" ]; then
     local patch
     for patch in "$patches_dir"/*.patch; do
@@ -154,7 +132,6 @@ if [ -f "$prefix/$stamp_name" ]; then
 fi
 
 started=$(date +%s)
-add_source_entries
 work="$prefix.work"
 rm -rf "$work" "$prefix"
 src=$(fetch_source "$work/source" | tail -1)

@@ -2,8 +2,12 @@
 # Installs what building and testing need on Debian, only when missing.
 set -euo pipefail
 packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxhash-dev libxlsxwriter-dev python3-openpyxl ccache qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth locales
-  # The Windows build: mingw-w64 compilers and Wine to run its tests.
-  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64)
+  # The Windows build: mingw-w64 compilers and Wine to run its tests; Debian's
+  # sources of its libraries (dpkg-dev, patch) and tclsh, which makes SQLite's
+  # amalgamation.
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev patch tcl
+  # The Windows installer: wixl builds it, msibuild and msiinfo finish and check it.
+  wixl msitools)
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,8 @@
 #   vorn-<version>-windows-x64.zip         vorn.exe and vorn-convert.exe (each a
 #       single static program, no DLLs beside it), 사용법.txt and the licence
 #       texts of everything linked in
+#   vorn-<version>-windows-x64.msi         the installer of the same files
+#       (tools/make-msi.sh): per user, Start menu, .dtg association
 #   vorn-<version>-windows-x64-relink.zip  what the LGPL asks of a program with
 #       Qt linked in statically: the program's own object files and libraries,
 #       its link line and the Qt source it was built from, so that a user can
@@ -17,7 +19,7 @@ cd "$root"
 build=${VORN_WINDOWS_WINDOW_BUILD:-$root/build-windows-window}
 export VORN_WINDOWS_WINDOW_BUILD=$build
 
-tools/build-qt-windows.sh >/dev/null
+tools/build-qt-windows.sh
 qt=$(tools/build-qt-windows.sh --print-prefix)
 tools/build-windows-window.sh vorn vorn-convert
 
@@ -27,10 +29,9 @@ name=vorn-$version-windows-x64
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-# A text for Notepad: UTF-8 with a byte-order mark, CRLF line ends.
+# A text for Notepad (tools/windows-text.sh says which form and why).
 windows_text() {
-  printf '\xef\xbb\xbf'
-  sed -e "s/@VERSION@/$version/g" -e "s/@QT_VERSION@/${qt_version%%+*}/g" -e 's/$/\r/' "$1"
+  tools/windows-text.sh "$1" VERSION="$version" QT_VERSION="${qt_version%%+*}"
 }
 
 # The program.
@@ -41,7 +42,9 @@ for exe in app/vorn.exe cli/vorn-convert.exe; do
 done
 windows_text packaging/windows/사용법.txt >"$pkg/사용법.txt"
 cp -r "$qt/licenses/." "$pkg/licenses/Qt/"
-cp /usr/share/doc/libcli11-dev/copyright "$pkg/licenses/CLI11.txt"
+# CLI11, SQLite, zlib, libxlsxwriter, xxHash: Debian's copyright files, kept
+# with the libraries (tools/build-windows-deps.sh).
+cp "$(tools/build-windows-deps.sh --print-prefix)/licenses/"*.txt "$pkg/licenses/"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$pkg/licenses/mingw-w64-runtime.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$pkg/licenses/gcc-runtime-libstdc++.txt"
 
@@ -81,9 +84,11 @@ chmod +x "$kit/relink.sh"
 windows_text packaging/windows/relink.txt >"$kit/relink.txt"
 cp "$qt/source/"* "$kit/qt-source/"
 
-rm -rf "dist/$name.zip" "dist/$name-relink.zip"
+rm -rf "dist/$name.zip" "dist/$name-relink.zip" "dist/$name.msi"
 mkdir -p dist
+VORN_COMPANY_NAME=$(sed -n 's/^VORN_COMPANY_NAME:STRING=//p' "$build/CMakeCache.txt") \
+  tools/make-msi.sh "$pkg" "dist/$name.msi"
 # A UTF-8 locale marks the Korean file name as UTF-8 in the zip.
 (cd "$stage" && LC_ALL=C.UTF-8 cmake -E tar cf "$root/dist/$name.zip" --format=zip "$name" &&
   LC_ALL=C.UTF-8 cmake -E tar cf "$root/dist/$name-relink.zip" --format=zip "$name-relink")
-ls -l "dist/$name.zip" "dist/$name-relink.zip"
+ls -l "dist/$name.zip" "dist/$name.msi" "dist/$name-relink.zip"

@@ -154,7 +154,12 @@ class CoreBatchTest : public QObject {
   void theLastBatchReportOpensFromTheCaptionAndTheMenu() {
     auto* topPanel = window_->findChild<SmoothPanel*>(QStringLiteral("topPanel"));
     auto* timer = window_->findChild<QTimer*>(QStringLiteral("statusResetTimer"));
-    QVERIFY(!rightClickMenu(topPanel));  // no report before a batch
+    QMenu* versionOnly = rightClickMenu(topPanel);  // no report before a batch: the version only
+    QVERIFY(versionOnly);
+    QCOMPARE(versionOnly->actions().size(), 1);
+    QCOMPARE(versionOnly->actions()[0]->text(), QStringLiteral("버전 " VORN_PROJECT_VERSION));
+    QVERIFY(!versionOnly->actions()[0]->isEnabled());
+    versionOnly->close();
     QDir().mkpath(path("s/in"));
     for (const QString& f : QDir(QStringLiteral(VORN_SAMPLES_DIR)).entryList({QStringLiteral("*.dtg")}, QDir::Files))
       QVERIFY(QFile::copy(QDir(QStringLiteral(VORN_SAMPLES_DIR)).filePath(f), path("s/in/" + f)));
@@ -181,8 +186,9 @@ class CoreBatchTest : public QObject {
     QTRY_COMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Waiting)));
     QMenu* menu = rightClickMenu(topPanel);
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 3);  // the report, a separator, the version
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("운행 분석 보기"));
+    QCOMPARE(menu->actions()[2]->text(), QStringLiteral("버전 " VORN_PROJECT_VERSION));
     menu->actions()[0]->trigger();
     menu->close();
     QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
@@ -194,7 +200,10 @@ class CoreBatchTest : public QObject {
     script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("s/empty")}); });
     QVERIFY(!window_->drivingReport());
-    QVERIFY(!rightClickMenu(topPanel));
+    QMenu* afterEmpty = rightClickMenu(topPanel);
+    QVERIFY(afterEmpty);
+    QCOMPARE(afterEmpty->actions().size(), 1);  // the version only
+    afterEmpty->close();
     QVERIFY(open && open->isVisible());
     QCOMPARE(open->report()->trips().size(), std::size_t(11));
     QVERIFY(window_->close());

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/command_line.h"
 #include "cli/progress_line.h"
 
 namespace vorn::cli {
@@ -26,12 +27,14 @@ class DrawnLines {
     std::fseek(stream_, 0, SEEK_END);
     return t;
   }
+  // What a terminal shows after the last carriage return, without the
+  // blanks that cover the rest of an earlier line.
   std::string lastLine() {
     const std::string t = text();
-    const std::size_t end = t.rfind("\x1b[K");
-    if (end == std::string::npos) return {};
-    const std::size_t start = t.rfind('\r', end) + 1;
-    return t.substr(start, end - start);
+    const std::size_t start = t.rfind('\r');
+    if (start == std::string::npos) return {};
+    const std::string line = t.substr(start + 1);
+    return line.substr(0, line.find_last_not_of(' ') + 1);
   }
 
  private:
@@ -51,8 +54,12 @@ TEST(ProgressLine, CountsFilesBytesAndTripsOfTheFilesFinished) {
   line.fileStarted(1, "b.dtg");
   line.fileStarted(2, "c.dtg");
   EXPECT_EQ(out.lastLine(), "vorn-convert: file 3/3, 1.0/3.5 MB, 4 trips");
+  // Cleared with blanks over the whole line, the cursor back at its start:
+  // plain text, which a Windows console shows as a terminal does.
   line.clearLine();
-  EXPECT_TRUE(out.text().ends_with("\r\x1b[K"));
+  const std::string shown = "vorn-convert: file 3/3, 1.0/3.5 MB, 4 trips";
+  EXPECT_TRUE(out.text().ends_with("\r" + shown + "\r" + std::string(shown.size(), ' ') + "\r"));
+  EXPECT_EQ(out.text().find('\x1b'), std::string::npos);
 }
 
 TEST(ProgressLine, DrawsNothingWithoutAStreamAndPassesOnTheStopRequest) {
@@ -64,6 +71,19 @@ TEST(ProgressLine, DrawsNothingWithoutAStreamAndPassesOnTheStopRequest) {
   EXPECT_FALSE(line.stopRequested());
   stop = true;
   EXPECT_TRUE(line.stopRequested());
+}
+
+// The line is drawn only on a terminal a person watches: never into a file,
+// nor into Windows' NUL device, which the C library calls a terminal too.
+TEST(ProgressLine, FilesAndTheNullDeviceAreNoTerminals) {
+  DrawnLines file;
+  EXPECT_FALSE(isLineRedrawingTerminal(file.stream()));
+#ifdef _WIN32
+  std::FILE* nul = std::fopen("NUL", "w");
+  ASSERT_NE(nul, nullptr);
+  EXPECT_FALSE(isLineRedrawingTerminal(nul));
+  std::fclose(nul);
+#endif
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(VornConvertTest, UsageHelpAndVersion) {
       {{"--frobnicate", "in"}, 64, "--frobnicate"},
       {{"-v", "-q", "in"}, 64, "excludes"},
       {{"--help"}, 0, "74   a read or a write failed"},
-      {{"--version"}, 0, "vorn-convert 1."},
+      {{"--version"}, 0, "vorn-convert " VORN_PROJECT_VERSION},
   };
   for (const Case& c : cases) {
     const ProgramRun run = convert(dir.path(), c.args);
