@@ -36,6 +36,23 @@ for log in out-linux/국토부파일/결과.LOG out-windows/국토부파일/결�
   LC_ALL=C sed -E -i 's/^\[[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\] /[2014-03-25 14:05:09] /' "$log"
 done
 rm -f out-linux/국토부파일/.vorn.lock out-windows/국토부파일/.vorn.lock
+# The trip ledgers hold the runs' times and paths; what they know of each KS
+# file must be the same.
+for side in linux windows; do
+  python3 - "out-$side/국토부파일/.vorn-ledger.sqlite" >"$work/ledger-$side.txt" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+for row in db.execute("SELECT folder, name, size, digest, vin, plate, driver, trip_start, first_record, last_record,"
+                      " records, distance_km, day_sequence, source_offset FROM ks_files ORDER BY folder, name"):
+    print(row)
+PY
+  rm -f "out-$side/국토부파일/.vorn-ledger.sqlite"
+done
+if ! diff "$work/ledger-linux.txt" "$work/ledger-windows.txt" >"$work/ledger-diff.txt"; then
+  head -20 "$work/ledger-diff.txt"
+  echo "the Windows trip ledger differs from the Linux one"
+  exit 1
+fi
 files=$(find out-linux -type f | wc -l)
 if ! diff -r out-linux out-windows >"$work/diff.txt"; then
   head -20 "$work/diff.txt"

@@ -14,10 +14,13 @@
 #include "base/cp949.h"
 #include "base/digest.h"
 #include "base/utf8_path.h"
+#include "base/error.h"
+#include "ledger/sqlite_db.h"
 #include "ledger/trip_ledger.h"
 #include "run/batch.h"
 #include "support/dtg_bytes.h"
 #include "support/files.h"
+#include "support/platform.h"
 #include "support/recording_events.h"
 #include "support/temp_dir.h"
 
@@ -254,6 +257,42 @@ TEST_F(LedgerTest, ADamagedOrForeignLedgerIsSetAsideAndMadeAgainFromTheFolder) {
     EXPECT_EQ(totals.alreadyConverted, 1) << "nothing lost, nothing filed twice";
     EXPECT_NE(resultLog_().find(pathUtf8(ledgerFile) + " 장부 파일 손상"), std::string::npos) << resultLog_();
   }
+}
+
+TEST_F(LedgerTest, ALinkUnderTheLedgersNameIsSetAsideNotFollowed) {
+  if (!test::kHasSymlinks) GTEST_SKIP() << test::kNoSymlinks;
+  DtgBytes download;
+  trip(download, 25, 6);
+  const fs::path elsewhere = dir.path() / "elsewhere.txt";
+  std::ofstream(elsewhere) << "someone else's file\n";
+  fs::create_directories(ks);
+  fs::create_symlink(elsewhere, ks / utf8Path(ledger::kLedgerFileName));
+  run({write("a.dtg", download)});
+  EXPECT_EQ(readBytes(elsewhere), "someone else's file\n");
+  ASSERT_TRUE(start.setAside.has_value());
+  EXPECT_TRUE(fs::is_symlink(*start.setAside));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(ks / utf8Path(ledger::kLedgerFileName))));
+  EXPECT_TRUE(ksFiles().count(normal("01")));
+}
+
+TEST_F(LedgerTest, ALedgerOfANewerVersionEndsTheBatchBeforeAnythingIsWritten) {
+  DtgBytes download;
+  trip(download, 25, 6);
+  const fs::path a = write("a.dtg", download);
+  run({a});
+  fs::remove_all(ks / utf8Path("정상"));
+  {
+    ledger::SqliteDb db(ks / utf8Path(ledger::kLedgerFileName));
+    db.exec("PRAGMA user_version = 99");
+  }
+  try {
+    run({a}, /*again=*/true);
+    FAIL() << "a ledger of a newer version was used";
+  } catch (const IoError& e) {
+    EXPECT_NE(std::string(e.what()).find("newer version"), std::string::npos) << e.what();
+    EXPECT_EQ(e.path(), ks / utf8Path(ledger::kLedgerFileName));
+  }
+  EXPECT_TRUE(ksFiles().empty());
 }
 
 TEST_F(LedgerTest, TwoRunsAtOnceFileEveryTripOnce) {
