@@ -228,7 +228,8 @@ TEST_F(LedgerTest, ARunKilledBeforeItsLedgerRowsCommittedIsRepairedFromTheFolder
   fs::copy_file(ledgerFile, saved);
   const fs::path b = write("b.dtg", second);
   run({b});
-  fs::copy_file(saved, ledgerFile, fs::copy_options::overwrite_existing);
+  fs::remove(ledgerFile);  // (MinGW's copy_file does not overwrite)
+  fs::copy_file(saved, ledgerFile);
 
   const auto written = ksFiles();
   run({b});
