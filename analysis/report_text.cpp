@@ -130,24 +130,31 @@ std::vector<std::string> legendLines(const ThresholdTable& t) {
               " km/h 넘게 빠른 주행. 운행기록에는 도로의 제한속도가 없으므로 차종마다 하나의 제한속도를 가정합니다: " +
               perClass(t, &T::speedLimit) + " km/h (설정 파일로 바꿀 수 있습니다).");
   l.push_back("장기과속: 과속이 " + perClass(t, &T::longSpeedingSeconds) + "초 이상 이어진 경우 (그 과속도 함께 셉니다).");
-  l.push_back("급가속: " + perClass(t, &T::accelerationMinSpeed) + " km/h 이상에서 1초에 " +
-              perClass(t, &T::accelerationStep) + " km/h 이상 가속.");
+  l.push_back("급가속: " + perClass(t, &T::accelerationMinSpeed) + " km/h 이상에서 1초에 (시작 속도가 " +
+              perClass(t, &T::accelerationLowUpTo) + " km/h 이하일 때) " + perClass(t, &T::accelerationStepLow) +
+              ", (" + perClass(t, &T::accelerationMidUpTo) + " km/h 이하일 때) " + perClass(t, &T::accelerationStepMid) +
+              ", (그보다 빠를 때) " + perClass(t, &T::accelerationStepHigh) + " km/h 이상 가속.");
   l.push_back("급출발: " + perClass(t, &T::startMaxSpeed) + " km/h 이하에서 1초에 " + perClass(t, &T::startStep) +
               " km/h 이상 가속.");
-  l.push_back("급감속: 1초에 " + perClass(t, &T::decelerationStep) + " km/h 이상 감속하여 " +
-              perClass(t, &T::decelerationMinEndSpeed) + " km/h 이상.");
-  l.push_back("급정지: 1초에 " + perClass(t, &T::decelerationStep) + " km/h 이상 감속하여 " +
+  l.push_back("급감속: 1초에 (시작 속도가 " + perClass(t, &T::decelerationLowUpTo) + " km/h 이하일 때) " +
+              perClass(t, &T::decelerationStepLow) + ", (" + perClass(t, &T::decelerationMidUpTo) + " km/h 이하일 때) " +
+              perClass(t, &T::decelerationStepMid) + ", (그보다 빠를 때) " + perClass(t, &T::decelerationStepHigh) +
+              " km/h 이상 감속하여 " + perClass(t, &T::decelerationMinEndSpeed) + " km/h 이상.");
+  l.push_back("급정지: 1초에 " + perClass(t, &T::stopStep) + " km/h 이상 감속하여 " +
               perClass(t, &T::stopMaxEndSpeed) + " km/h 이하.");
-  l.push_back("급진로변경: " + perClass(t, &T::laneChangeMinSpeed) + " km/h 이상에서 " +
-              perClass(t, &T::laneChangeSeconds) + "초 안에 진행 방향이 " + perClass(t, &T::laneChangeMinAngle) + "° ~ " +
-              perClass(t, &T::laneChangeMaxAngle) + "° 벗어났다가 " + perClass(t, &T::laneChangeReturnAngle) +
-              "° 안으로 돌아옴 (속도 유지).");
+  l.push_back("급진로변경: " + perClass(t, &T::laneChangeMinSpeed) + " km/h 이상에서 진행 방향이 1초에 " +
+              perClass(t, &T::laneChangeRate) + "° 이상 한쪽으로 바뀌고 2초 이상 유지, " +
+              perClass(t, &T::laneChangeSeconds) + "초 동안의 방향 변화 합이 ±" +
+              perClass(t, &T::laneChangeReturnAngle) + "° 이내, 속도 변화는 초당 ±" +
+              perClass(t, &T::laneChangeSteadySpeed) + " km/h 이내.");
   l.push_back("급앞지르기: 급진로변경과 같은 방향 변화 중 1초에 " + perClass(t, &T::overtakingStep) + " km/h 이상 가속.");
   l.push_back("급좌회전 / 급우회전: " + perClass(t, &T::turnMinSpeed) + " km/h 이상에서 " +
               perClass(t, &T::turnSeconds) + "초 안에 왼쪽 / 오른쪽으로 " + perClass(t, &T::turnMinAngle) + "° ~ " +
               perClass(t, &T::turnMaxAngle) + "° 회전.");
   l.push_back("급U턴: " + perClass(t, &T::uTurnMinSpeed) + " km/h 이상에서 " + perClass(t, &T::uTurnSeconds) +
               "초 안에 " + perClass(t, &T::uTurnMinAngle) + "° ~ " + perClass(t, &T::uTurnMaxAngle) + "° 회전.");
+  l.push_back("방향: 각 초의 방향을 그 초와 앞뒤 초 가운데 값으로 읽습니다 (GPS가 1초 튀었다 돌아온 것은 회전이 아닙니다). "
+              "잇달아 조건을 채우는 초는 하나의 행동으로 셉니다.");
   l.push_back("100km당: 11개 행동의 합계 × 100 ÷ 거리(km). 거리와 운행 시간은 KS 파일에 기록된 초(초마다 속도 ÷ 3600 km)로 "
               "셉니다. 평균 주행 속도는 속도가 0보다 큰 초의 평균입니다.");
   std::string folders = "결과 폴더: ";

@@ -51,7 +51,7 @@ TripAnalysis analyseTrip(const Trip& trip, int currentYear, const std::string& k
     const std::uint8_t speed = s.Speed();
     const bool brake = (s.Signal() & 1u) != 0;
     const std::uint16_t azimuth = s.Azimuth();
-    room.seconds.add(speed, brake, azimuth);
+    room.seconds.add(speed, brake, azimuth, first || followsOn(a.end, time));
     room.samples.push_back(&s);
     if (first) a.start = time;
     first = false;
