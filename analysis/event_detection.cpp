@@ -212,10 +212,15 @@ void findLaneChanges(const Run& s, const Thresholds& t, const std::vector<Span>&
     const std::size_t end = a + steps;
     while (nextTurn < turns.size() && turns[nextTurn].last < a) ++nextTurn;
     const bool onTurn = nextTurn < turns.size() && turns[nextTurn].first <= end;
-    const double out1 = s.turned(a, a + 1), out2 = s.turned(a, a + 2);
+    // Where the heading was: the mean of the swing's first second and the
+    // one before it; where it came back to: the mean of the window's last
+    // second and the one after it. Means of two halve the jitter's say.
+    const double before = a > 0 ? (s.turned(0, a - 1) + s.turned(0, a)) / 2 : s.turned(0, a);
+    const double after = end + 1 < s.size() ? (s.turned(0, end) + s.turned(0, end + 1)) / 2 : s.turned(0, end);
+    const double out1 = s.turned(0, a + 1) - before, out2 = s.turned(0, a + 2) - before;
     const double side = out1 > 0 ? 1 : -1;
     if (onTurn || s.speed(a) < t.laneChangeMinSpeed || std::abs(out1) < t.laneChangeRate ||
-        side * out2 < t.laneChangeRate || std::abs(s.turned(a, end)) > t.laneChangeReturnAngle) {
+        side * out2 < t.laneChangeRate || std::abs(after - before) > t.laneChangeReturnAngle) {
       ++a;
       continue;
     }
