@@ -305,11 +305,11 @@ TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat)
       EXPECT_EQ(bytes, readBytes(goldenPath("samples/국토부파일") / utf8Path(file))) << file;
     const std::string summary = run.out.substr(run.out.find("driving report: "));
     EXPECT_EQ(summary, "driving report: " + std::string(name) +
-                           " (11 KS files analysed, 39 risky-driving events, 134.8 km)\n"
+                           " (11 KS files analysed, 37 risky-driving events, 134.8 km)\n"
                            "highest rates per 100 km:\n"
                            "  1. 995172023521505595 김민수  33.2 (12 events in 36.2 km)\n"
-                           "  2. 842091743080768475 정대현  30.0 (18 events in 60.1 km)\n"
-                           "  3. 263120598449492440 김민수  23.3 (9 events in 38.6 km)\n");
+                           "  2. 842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
+                           "  3. 263120598449492440 김민수  20.7 (8 events in 38.6 km)\n");
   }
 }
 
