@@ -17,6 +17,7 @@
 #include "base/utf8_path.h"
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
+#include "cli/report_target.h"
 #include "cli/messages.h"
 #include "cli/terminal_text.h"
 #include "cli/progress_line.h"
@@ -97,6 +98,12 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   for (const FolderSearchProblem& p : problems)
     printError("cannot search folder " + quoted(p.folder) + ": " + errorText(p.reason) + " (its files are left out)");
   summary.filesListed = static_cast<std::int64_t>(files.size());
+  if (options.reportFile)
+    if (const auto problem = reportTargetProblem(*options.reportFile, files, options.thresholdsFile,
+                                                 summary.ksOutputFolder)) {
+      printError(*problem);
+      return kExitUsage;
+    }
   std::vector<std::int64_t> sizes;
   for (const fs::path& f : files) sizes.push_back(fileSize(f));
 

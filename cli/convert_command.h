@@ -19,6 +19,7 @@ struct ConvertOptions {
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
   // Write the driving report of the converted trips here (.csv or .html).
   std::optional<std::filesystem::path> reportFile;
+  std::optional<std::filesystem::path> thresholdsFile;  // where `thresholds` was read from, if anywhere
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();
 };
 

@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
   options.waitForOutputFolder = !noWait;
   if (!reportFile.empty()) options.reportFile = vorn::utf8Path(reportFile);
   if (!thresholdsFile.empty()) {
+    options.thresholdsFile = vorn::utf8Path(thresholdsFile);
     try {
       options.thresholds = vorn::analysis::loadThresholds(vorn::utf8Path(thresholdsFile));
     } catch (const vorn::analysis::ThresholdsFileError& e) {

@@ -335,6 +335,25 @@ TEST_F(VornConvertTest, AWrongThresholdsFileStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(convert(dir.path(), {"--report", "r.csv", "--thresholds", "none.conf", "in"}).status, 78);
 }
 
+TEST_F(VornConvertTest, AReportOverAnInputTheThresholdsOrIntoTheKsOutputFolderIsAUsageError) {
+  fs::copy_file(in / "a.dtg", in / "copy.csv");  // a DTG file named freely is read all the same
+  std::ofstream(dir.path() / "t.csv") << "bus.speed_limit = 50\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--report", "in/copy.csv", "in/a.dtg", "in/copy.csv"}, "the report FILE is a DTG file of the run"},
+      {{"--report", "in/../t.csv", "--thresholds", "t.csv", "in"}, "the report FILE is the thresholds file"},
+      {{"--report", "국토부파일/r.html", "in"}, "the report FILE lies in the KS output folder"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = convert(dir.path(), c.args);
+    EXPECT_EQ(run.status, 64) << c.message;
+    EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+    EXPECT_FALSE(fs::exists(ksFolder())) << c.message;
+  }
+}
+
 TEST_F(VornConvertTest, ThresholdsFromTheSettingsFileDecideTheReport) {
   // a.dtg drives 72 km/h for ten minutes: speeding only under a bus limit of 50.
   std::ofstream(dir.path() / "t.conf") << "bus.speed_limit = 50\n";
