@@ -40,6 +40,7 @@ std::optional<ReportFormat> reportFormatFor(const std::filesystem::path& file) {
 std::string reportCsv(const DrivingReport& report) {
   std::string out = "\xEF\xBB\xBF";
   csvLine(out, {"운행 분석 보고서"});
+  csvLine(out, {assumedLimitNotice(report.options().thresholds)});
   out += "\r\n";
   csvLine(out, rowHeadings());
   csvLine(out, rowCells("전체", report.total()));

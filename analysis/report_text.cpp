@@ -123,6 +123,15 @@ std::string perClass(const ThresholdTable& t, double Thresholds::*field) {
 
 }  // namespace
 
+std::string assumedLimitNotice(const ThresholdTable& t) {
+  return "과속·장기과속은 도로의 제한속도가 아니라 차종마다 가정한 제한속도로 셉니다: " +
+         perClass(t, &Thresholds::speedLimit) + " km/h.";
+}
+
+std::string rateWithDistanceText(const ReportRow& row) {
+  return rateText(row) + " (" + fixed(row.distanceKm, 1) + " km)";
+}
+
 std::vector<std::string> legendLines(const ThresholdTable& t) {
   using T = Thresholds;
   std::vector<std::string> l;

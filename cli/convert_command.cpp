@@ -127,6 +127,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   // events' way to the summary; without it the chain is as it was.
   analysis::AnalysisOptions analysisOptions;
   analysisOptions.thresholds = options.thresholds;
+  analysisOptions.rankingMinKm = options.rankingMinKm;
   analysis::DrivingReport report(analysisOptions);
   analysis::AnalysingEvents analysing(counted, report, clock);
   ConversionEvents& events = options.reportFile ? static_cast<ConversionEvents&>(analysing) : counted;
@@ -158,6 +159,10 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
       summary.reportFile = *options.reportFile;
       summary.reportTotal = report.total();
       summary.highestRates = report.highestRates(kSummaryDrivers);
+      summary.unrankedDrivers = report.unrankedDrivers();
+      summary.unrankedCount = summary.unrankedDrivers.size();
+      if (summary.unrankedDrivers.size() > kSummaryDrivers) summary.unrankedDrivers.resize(kSummaryDrivers);
+      summary.rankingMinKm = report.options().rankingMinKm;
     }
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;

@@ -21,6 +21,7 @@ struct ConvertOptions {
   std::optional<std::filesystem::path> reportFile;
   std::optional<std::filesystem::path> thresholdsFile;  // where `thresholds` was read from, if anywhere
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();
+  double rankingMinKm = 100;  // drivers are ranked from this distance on
 };
 
 // Runs the batch; returns the exit status. Results go to stdout, errors to

@@ -52,6 +52,13 @@ int main(int argc, char** argv) {
                  "take the risky-driving thresholds of the report from the settings FILE (key = value lines)")
       ->option_text("FILE")
       ->needs(report);
+  double rankingMinKm = 100;
+  app.add_option("--rank-from", rankingMinKm,
+                 "rank drivers by their rate per 100 km only from KM driven on (the others are listed unranked)")
+      ->option_text("KM")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e6))
+      ->needs(report);
   app.add_flag("--no-wait", noWait,
                "exit with 75 at once, instead of waiting, while another conversion writes into the KS output folder");
 
@@ -101,6 +108,7 @@ int main(int argc, char** argv) {
   options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
   options.waitForOutputFolder = !noWait;
   if (!reportFile.empty()) options.reportFile = vorn::utf8Path(reportFile);
+  options.rankingMinKm = rankingMinKm;
   if (!thresholdsFile.empty()) {
     options.thresholdsFile = vorn::utf8Path(thresholdsFile);
     try {

@@ -69,13 +69,23 @@ TEST(DrivingReport, RowsAddUpPerVehicleAndDriverPerDayAndForTheBatch) {
   EXPECT_EQ(driverDays[3].driverCode, "B");
   EXPECT_FALSE(driverDays[3].per100km()) << "no distance, no rate";
 
-  // B: 2 events in 30 km; A: 2 events in 70 km.
-  const auto highest = report.highestRates(3);
+  // B: 2 events in 30 km; A: 2 events in 70 km. Under the ranking's
+  // 100 km neither is ranked; from 30 km both are.
+  EXPECT_TRUE(report.highestRates(3).empty());
+  ASSERT_EQ(report.unrankedDrivers().size(), 2u);
+  EXPECT_EQ(report.unrankedDrivers()[0].driverCode, "A");
+
+  AnalysisOptions from30;
+  from30.rankingMinKm = 30;
+  DrivingReport ranked(from30);
+  for (const TripAnalysis& t : report.trips()) ranked.add(t);
+  const auto highest = ranked.highestRates(3);
   ASSERT_EQ(highest.size(), 2u);
   EXPECT_EQ(highest[0].driverCode, "B");
   EXPECT_NEAR(*highest[0].per100km(), 200.0 / 30, 1e-12);
   EXPECT_EQ(highest[1].driverCode, "A");
-  EXPECT_EQ(report.highestRates(1).size(), 1u);
+  EXPECT_EQ(ranked.highestRates(1).size(), 1u);
+  EXPECT_TRUE(ranked.unrankedDrivers().empty());
 }
 
 TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {

@@ -287,14 +287,17 @@ TEST_F(VornConvertTest, ControlCharactersOfNamesArePrintedEscaped) {
 
 // --report: the driving report of the bundled samples as committed, in
 // either format, with the KS files unchanged and the drivers with the
-// highest rates in the summary.
+// highest rates in the summary, ranked only from --rank-from km on (100 by
+// default: none of the samples' drivers).
 TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat) {
   for (const char* name : {"report.csv", "report.HTML"}) {
     SCOPED_TRACE(name);
     fs::remove_all(dir.path() / "out");
-    const ProgramRun run = convert(dir.path(), {"--out", "out", "--report", name, VORN_SAMPLES_DIR});
-    ASSERT_EQ(run.status, 0) << run.err;
     const bool csv = std::string(name).ends_with(".csv");
+    std::vector<std::string> args = {"--out", "out", "--report", name, VORN_SAMPLES_DIR};
+    if (csv) args.insert(args.begin(), {"--rank-from", "37"});
+    const ProgramRun run = convert(dir.path(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(matchesGoldenFile(goldenPath(csv ? "report/samples-report.csv" : "report/samples-report.html"),
                                   readBytes(dir.path() / name)));
     const fs::path ks = dir.path() / "out" / utf8Path("국토부파일");
@@ -304,12 +307,19 @@ TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat)
     for (const auto& [file, bytes] : files)
       EXPECT_EQ(bytes, readBytes(goldenPath("samples/국토부파일") / utf8Path(file))) << file;
     const std::string summary = run.out.substr(run.out.find("driving report: "));
-    EXPECT_EQ(summary, "driving report: " + std::string(name) +
-                           " (11 KS files analysed, 37 risky-driving events, 134.8 km)\n"
-                           "highest rates per 100 km:\n"
-                           "  1. 995172023521505595 김민수  33.2 (12 events in 36.2 km)\n"
-                           "  2. 842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
-                           "  3. 263120598449492440 김민수  20.7 (8 events in 38.6 km)\n");
+    const std::string head = "driving report: " + std::string(name) +
+                             " (11 KS files analysed, 37 risky-driving events, 134.8 km)\n";
+    if (csv)
+      EXPECT_EQ(summary, head + "highest rates per 100 km (drivers of 37 km or more):\n"
+                                "  1. 842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
+                                "  2. 263120598449492440 김민수  20.7 (8 events in 38.6 km)\n"
+                                "1 driver under 37 km, not ranked:\n"
+                                "  995172023521505595 김민수  33.2 (12 events in 36.2 km)\n");
+    else
+      EXPECT_EQ(summary, head + "3 drivers under 100 km, not ranked:\n"
+                                "  263120598449492440 김민수  20.7 (8 events in 38.6 km)\n"
+                                "  842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
+                                "  995172023521505595 김민수  33.2 (12 events in 36.2 km)\n");
   }
 }
 
