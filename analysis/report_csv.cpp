@@ -34,6 +34,7 @@ std::optional<ReportFormat> reportFormatFor(const std::filesystem::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == ".csv") return ReportFormat::Csv;
   if (ext == ".html") return ReportFormat::Html;
+  if (ext == ".xlsx") return ReportFormat::Xlsx;
   return std::nullopt;
 }
 
@@ -59,7 +60,9 @@ std::string reportCsv(const DrivingReport& report) {
 }
 
 void writeReport(const std::filesystem::path& file, ReportFormat format, const DrivingReport& report) {
-  const std::string text = format == ReportFormat::Csv ? reportCsv(report) : reportHtml(report);
+  const std::string text = format == ReportFormat::Csv    ? reportCsv(report)
+                           : format == ReportFormat::Html ? reportHtml(report)
+                                                          : reportXlsx(report);
   replaceFile(file, {text});
 }
 

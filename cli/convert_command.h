@@ -17,7 +17,7 @@ struct ConvertOptions {
   std::optional<std::filesystem::path> outDir;  // the KS output folder goes inside it
   Verbosity verbosity = Verbosity::Normal;
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
-  // Write the driving report of the converted trips here (.csv or .html).
+  // Write the driving report of the converted trips here (.csv, .html or .xlsx).
   std::optional<std::filesystem::path> reportFile;
   std::optional<std::filesystem::path> thresholdsFile;  // where `thresholds` was read from, if anywhere
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();

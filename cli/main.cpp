@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "print only errors")->excludes(v);
   auto* report = app.add_option("--report", reportFile,
                                 "write the driving report of the converted trips to FILE: CSV when it ends in .csv,\n"
-                                "one HTML page when it ends in .html")
+                                "one HTML page when it ends in .html, an Excel workbook when it ends in .xlsx")
                      ->option_text("FILE")
                      ->check(CLI::Validator(
                          [](std::string& name) -> std::string {
                            if (vorn::analysis::reportFormatFor(vorn::utf8Path(name))) return {};
-                           return "the report FILE must end in .csv or .html: " + name;
+                           return "the report FILE must end in .csv, .html or .xlsx: " + name;
                          },
                          "", ""));
   app.add_option("--thresholds", thresholdsFile,

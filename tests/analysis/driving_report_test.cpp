@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -93,6 +97,7 @@ TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {
   EXPECT_EQ(reportFormatFor("r.HTML"), ReportFormat::Html);
   EXPECT_EQ(reportFormatFor("r.htm"), std::nullopt);
   EXPECT_EQ(reportFormatFor("r.txt"), std::nullopt);
+  EXPECT_EQ(reportFormatFor("r.XLSX"), ReportFormat::Xlsx);
   EXPECT_EQ(reportFormatFor("csv"), std::nullopt);
 }
 
@@ -121,6 +126,19 @@ TEST(DrivingReport, TheBundledSamplesGiveTheCommittedReportsAndUnchangedKsFiles)
   EXPECT_EQ(report.trips().size(), 11u);
   EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.csv"), reportCsv(report)));
   EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.html"), reportHtml(report)));
+#ifndef _WIN32
+  // The workbook as a spreadsheet reads it back (openpyxl): sheets, frozen
+  // headings, filters and every cell with its type.
+  const fs::path workbook = dir.path() / "report.xlsx", dump = dir.path() / "report.txt";
+  std::ofstream(workbook, std::ios::binary) << reportXlsx(report);
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command = python + " \"" + std::string(VORN_XLSX_DUMP) + "\" \"" + workbook.string() + "\" > \"" +
+                              dump.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dump, std::ios::binary);
+  const std::string cells((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.xlsx.txt"), cells));
+#endif
   // Every event the relay passed on reached the window.
   EXPECT_EQ(std::count_if(window.calls.begin(), window.calls.end(),
                           [](const std::string& c) { return c.rfind("converted", 0) == 0; }),

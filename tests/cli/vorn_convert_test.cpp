@@ -326,7 +326,7 @@ TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat)
 TEST_F(VornConvertTest, AReportNotEndingInCsvOrHtmlIsAUsageError) {
   const ProgramRun run = convert(dir.path(), {"--report", "report.txt", "in"});
   EXPECT_EQ(run.status, 64);
-  EXPECT_TRUE(contains(run.err, "the report FILE must end in .csv or .html: report.txt")) << run.err;
+  EXPECT_TRUE(contains(run.err, "the report FILE must end in .csv, .html or .xlsx: report.txt")) << run.err;
   EXPECT_FALSE(fs::exists(ksFolder()));
   EXPECT_FALSE(fs::exists(dir.path() / "report.txt"));
 
