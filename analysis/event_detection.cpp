@@ -12,6 +12,10 @@ namespace {
 // turn is a loop (a roundabout, a car park ramp): a turn, not a U-turn.
 constexpr double kLoopBeyondUTurn = 20;
 
+// Degrees a second that a turn's first and last seconds turn at least: less
+// is driving straight on before or after it.
+constexpr double kTurningPerSecond = 2;
+
 // One run of seconds that follow on (DetectionSeconds::runStarts), with
 // the heading as the heading rules read it.
 class Run {
@@ -31,6 +35,7 @@ class Run {
     DrivingEvent e;
     e.behaviour = b;
     e.firstPoint = begin_ + first;
+    e.lastPoint = begin_ + last;
     e.durationSeconds = static_cast<int>(last - first);
     e.speedBefore = speed(first);
     e.speedAfter = speed(last);
@@ -157,6 +162,14 @@ void findTurns(const Run& s, const Thresholds& t, std::vector<Span>& taken, std:
   bool closedAny = false;
   const auto close = [&] {
     if (open.side == 0) return;
+    // The windows reach back before the turn began and may end before it
+    // does: the event is the turn itself, every second turning to its side.
+    while (open.first < open.last && open.side * s.turned(open.first, open.first + 1) < kTurningPerSecond) ++open.first;
+    while (open.last > open.first && open.side * s.turned(open.last - 1, open.last) < kTurningPerSecond) --open.last;
+    while (open.first > (closedAny ? endOfLast + 1 : 0) &&
+           open.side * s.turned(open.first - 1, open.first) >= kTurningPerSecond)
+      --open.first;
+    while (open.last + 1 < s.size() && open.side * s.turned(open.last, open.last + 1) >= kTurningPerSecond) ++open.last;
     const double angle = s.turned(open.first, open.last);
     const bool uTurn = open.uTurnWindow && std::abs(angle) <= t.uTurnMaxAngle + kLoopBeyondUTurn;
     const Behaviour b = uTurn ? Behaviour::UTurn : open.side > 0 ? Behaviour::RightTurn : Behaviour::LeftTurn;
@@ -282,6 +295,7 @@ std::vector<DrivingEvent> detectEvents(std::span<const SeriesPoint> points, cons
   std::vector<DrivingEvent> events = detectEvents(seconds, t);
   for (DrivingEvent& e : events) {
     e.start = points[e.firstPoint].time;
+    e.end = points[e.lastPoint].time;
     e.latitude = points[e.firstPoint].latitude;
     e.longitude = points[e.firstPoint].longitude;
   }

@@ -15,7 +15,9 @@ namespace vorn::analysis {
 struct DrivingEvent {
   Behaviour behaviour = Behaviour::Speeding;
   std::size_t firstPoint = 0;    // index of its first second in the trip's series
-  DateTime start;                // time of that second
+  std::size_t lastPoint = 0;     // and of its last
+  DateTime start;                // time of its first second
+  DateTime end;                  // time of its last second
   int durationSeconds = 0;       // from the first to the last second of the event
   int speedBefore = 0;           // km/h at its first second
   int speedAfter = 0;            // km/h at its last second
@@ -92,8 +94,9 @@ inline bool followsOn(DateTime previous, DateTime current) {
 // by the middle one of it and its neighbours: a heading that jumps for one
 // second and comes back (a satellite fix under a bridge) turns nothing,
 // and a swing must be held for two seconds to count.
-// Where and when (start, latitude, longitude) are left for the caller,
-// who knows the seconds' times and positions (firstPoint indexes them).
+// Where and when (start, end, latitude, longitude) are left for the caller,
+// who knows the seconds' times and positions (firstPoint and lastPoint
+// index them).
 std::vector<DrivingEvent> detectEvents(const DetectionSeconds& seconds, const Thresholds& t);
 
 // The same over a series, where and when filled in.

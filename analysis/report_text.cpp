@@ -87,8 +87,8 @@ std::string foldersText(const ReportRow& row) {
 }
 
 std::vector<std::string> eventHeadings() {
-  return {"KS 파일",         "결과 폴더",        "차량번호",     "운전자 코드", "행동",  "시작",  "지속(초)",
-          "이전 속도(km/h)", "이후 속도(km/h)", "방향 변화(°)", "위도",        "경도",  "제동"};
+  return {"KS 파일",         "결과 폴더",        "차량번호",   "운전자 코드", "행동", "시작", "끝", "지속(초)",
+          "이전 속도(km/h)", "이후 속도(km/h)", "방향 변화(°)", "위도",        "경도", "제동"};
 }
 
 std::vector<std::string> eventCells(const TripAnalysis& trip, const DrivingEvent& e) {
@@ -98,6 +98,7 @@ std::vector<std::string> eventCells(const TripAnalysis& trip, const DrivingEvent
           trip.driverCode,
           std::string(behaviourName(e.behaviour)),
           dateTimeText(e.start),
+          dateTimeText(e.end),
           std::to_string(e.durationSeconds),
           std::to_string(e.speedBefore),
           std::to_string(e.speedAfter),
@@ -162,6 +163,8 @@ std::vector<std::string> legendLines(const ThresholdTable& t) {
               perClass(t, &T::turnMaxAngle) + "° 회전.");
   l.push_back("급U턴: " + perClass(t, &T::uTurnMinSpeed) + " km/h 이상에서 " + perClass(t, &T::uTurnSeconds) +
               "초 안에 " + perClass(t, &T::uTurnMinAngle) + "° ~ " + perClass(t, &T::uTurnMaxAngle) + "° 회전.");
+  l.push_back("행동 목록: 시작과 끝은 행동의 첫 초와 마지막 초, 이전·이후 속도는 그 두 초의 속도입니다. 방향 변화는 회전과 "
+              "U턴에서는 돈 각도, 급진로변경·급앞지르기에서는 한쪽으로 벗어난 가장 큰 각도입니다.");
   l.push_back("방향: 각 초의 방향을 그 초와 앞뒤 초 가운데 값으로 읽습니다 (GPS가 1초 튀었다 돌아온 것은 회전이 아닙니다). "
               "잇달아 조건을 채우는 초는 하나의 행동으로 셉니다.");
   l.push_back("100km당: 11개 행동의 합계 × 100 ÷ 거리(km). 거리와 운행 시간은 KS 파일에 기록된 초(초마다 속도 ÷ 3600 km)로 "

@@ -156,9 +156,10 @@ void ksFileSheet(lxw_workbook* book, const DrivingReport& report, const Formats&
 }
 
 void eventSheet(lxw_workbook* book, const DrivingReport& report, const Formats& f) {
-  std::vector<Column> types = {Column::Text,   Column::Text,   Column::Text,   Column::Text,   Column::Text,
-                               Column::DateTime, Column::Number, Column::Number, Column::Number, Column::Number,
-                               Column::Number, Column::Number, Column::Text};
+  std::vector<Column> types = {Column::Text,     Column::Text,   Column::Text,   Column::Text,
+                               Column::Text,     Column::DateTime, Column::DateTime, Column::Number,
+                               Column::Number,   Column::Number, Column::Number, Column::Number,
+                               Column::Number,   Column::Text};
   Sheet s(book, "행동 목록", eventHeadings(), types, f);
   for (const TripAnalysis& t : report.trips())
     for (const DrivingEvent& e : t.events) s.row(eventCells(t, e));

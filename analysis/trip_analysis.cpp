@@ -70,6 +70,8 @@ TripAnalysis analyseTrip(const Trip& trip, int currentYear, const std::string& k
   for (DrivingEvent& e : a.events) {
     const Sample& s = *room.samples[e.firstPoint];
     e.start = times.parse(le::field<smp::Time, kRecordTimeSize>(s.bytes)).value_or(DateTime{});
+    const Sample& last = *room.samples[e.lastPoint];
+    e.end = times.parse(le::field<smp::Time, kRecordTimeSize>(last.bytes)).value_or(DateTime{});
     e.latitude = s.Latitude();
     e.longitude = s.Longitude();
   }

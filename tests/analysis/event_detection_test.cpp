@@ -225,6 +225,7 @@ TEST(EventDetection, AnEventTellsWhenWhereAndHow) {
   EXPECT_EQ(e.behaviour, Behaviour::HardAcceleration);
   EXPECT_EQ(e.firstPoint, 4u);
   EXPECT_EQ(e.start, points[4].time);
+  EXPECT_EQ(e.end, points[6].time);
   EXPECT_EQ(e.durationSeconds, 2);
   EXPECT_EQ(e.speedBefore, 10);
   EXPECT_EQ(e.speedAfter, 28);
@@ -260,6 +261,7 @@ TEST(EventDetection, OneManoeuvreIsOneEventAndAOneSecondHeadingJumpNone) {
   ASSERT_EQ(uTurn.size(), 1u);
   EXPECT_EQ(uTurn[0].behaviour, Behaviour::UTurn);
   EXPECT_EQ(uTurn[0].headingChange, 180);
+  EXPECT_EQ(uTurn[0].durationSeconds, 6) << "the whole turn, not the rule's window";
 
   for (int jump : {-90, -30, 10, 60, 170}) {
     SCOPED_TRACE(jump);

@@ -370,8 +370,8 @@ TEST_F(VornConvertTest, ThresholdsFromTheSettingsFileDecideTheReport) {
   ASSERT_EQ(convert(dir.path(), {"--report", "plain.csv", "in/a.dtg"}).status, 0);
   ASSERT_EQ(convert(dir.path(), {"--report", "strict.csv", "--thresholds", "t.conf", "in/a.dtg"}).status, 0);
   const std::string plain = readBytes(dir.path() / "plain.csv"), strict = readBytes(dir.path() / "strict.csv");
-  EXPECT_FALSE(contains(plain, ",과속,2014-03-25 09:00:00,600,72,72,")) << plain;
-  EXPECT_TRUE(contains(strict, ",과속,2014-03-25 09:00:00,600,72,72,")) << strict;
+  EXPECT_FALSE(contains(plain, ",과속,2014-03-25 09:00:00,2014-03-25 09:09:59,600,72,72,")) << plain;
+  EXPECT_TRUE(contains(strict, ",과속,2014-03-25 09:00:00,2014-03-25 09:09:59,600,72,72,")) << strict;
   EXPECT_TRUE(contains(strict, "장기과속")) << strict;
   EXPECT_TRUE(contains(strict, "제한속도를 가정합니다: 화물 80, 버스 50, 택시·기타 100 km/h")) << strict;
 }
