@@ -16,7 +16,9 @@ enum class ReportFormat { Csv, Html, Xlsx };
 std::optional<ReportFormat> reportFormatFor(const std::filesystem::path& file);
 
 // The row table (the batch, each vehicle and driver, each per day), the
-// event list and the legend, lines ending in CR LF.
+// event list and the legend, lines ending in CR LF. A text that a
+// spreadsheet would run as a formula (=, +, -, @, tab, CR first) is written
+// with a leading apostrophe; numbers stay numbers.
 std::string reportCsv(const DrivingReport& report);
 
 // The same tables with a chart of the behaviours' counts and one of the

@@ -92,6 +92,23 @@ TEST(DrivingReport, RowsAddUpPerVehicleAndDriverPerDayAndForTheBatch) {
   EXPECT_TRUE(ranked.unrankedDrivers().empty());
 }
 
+// A text a spreadsheet would run as a formula is shown as text; numbers,
+// negative ones too, stay numbers.
+TEST(DrivingReport, TheCsvNeverHandsASpreadsheetAFormula) {
+  DrivingReport report;
+  TripAnalysis t = trip("=HYPERLINK(\"x\")", "@SUM(A1)", 1, 50, {Behaviour::LeftTurn});
+  t.driverName = "+82 10";
+  t.ksFileName = "-x.txt";
+  t.events[0].headingChange = -75;
+  report.add(t);
+  const std::string csv = reportCsv(report);
+  for (const char* guarded : {"\"'=HYPERLINK(\"\"x\"\")\"", ",'@SUM(A1),", ",'+82 10,", "\r\n'-x.txt,"})
+    EXPECT_NE(csv.find(guarded), std::string::npos) << guarded << "\n" << csv;
+  EXPECT_NE(csv.find(",급좌회전,"), std::string::npos);
+  EXPECT_NE(csv.find(",-75,"), std::string::npos) << "a negative number stays a number";
+  EXPECT_EQ(csv.find(",'-75,"), std::string::npos);
+}
+
 TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {
   EXPECT_EQ(reportFormatFor("a/r.csv"), ReportFormat::Csv);
   EXPECT_EQ(reportFormatFor("r.HTML"), ReportFormat::Html);
