@@ -237,8 +237,13 @@ void applyThresholdSettings(std::string_view text, const std::filesystem::path& 
            std::string(key.substr(0, dot + 1)) + std::string(former->replacedBy) + "\"");
     if (!known && !former)
       fail("unknown key \"" + std::string(key) + "\" (keys are truck.NAME, bus.NAME or taxi.NAME, e.g. truck.speed_limit)");
-    if (const auto [at, added] = seen.emplace(std::string(key), lineNumber); !added)
-      fail("\"" + std::string(key) + "\" is given twice (first on line " + std::to_string(at->second) + ")");
+    if (const auto [at, added] = seen.emplace(std::string(key), lineNumber); !added) {
+      // Built by appending: "\"" + text trips GCC 12's false -Wrestrict warning.
+      std::string reason(1, '"');
+      reason += key;
+      reason += "\" is given twice (first on line " + std::to_string(at->second) + ")";
+      fail(reason);
+    }
     if (value.empty()) fail("no value for \"" + std::string(key) + "\"");
 
     const Range range = known ? rangeOf(known->unit) : rangeOf(ThresholdUnit::Speed);
