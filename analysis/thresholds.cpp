@@ -55,11 +55,44 @@ namespace vorn::analysis {
 //     Recordings do not hold the road's limit, so this is an assumption the
 //     report states.
 ThresholdTable defaultThresholds() {
+  // Every class starts from the truck's figures, set here one by one with
+  // their source; buses and taxis then differ where [C] says they do.
+  Thresholds truck;
+  truck.speedLimit = 80;                // [L]
+  truck.speedingMargin = 20;            // [T]
+  truck.longSpeedingSeconds = 180;      // [T]
+  truck.accelerationMinSpeed = 6;       // [T]
+  truck.accelerationLowUpTo = 10;       // [C] bands 6–10, 10–20, over 20 km/h
+  truck.accelerationMidUpTo = 20;       // [C]
+  truck.accelerationStepLow = 7;        // [C]
+  truck.accelerationStepMid = 6;        // [C]
+  truck.accelerationStepHigh = 5;       // [T], [C]
+  truck.startMaxSpeed = 5;              // [T]
+  truck.startStep = 6;                  // [T], [C]
+  truck.decelerationLowUpTo = 30;       // [C] bands up to 30, 30–50, over 50 km/h
+  truck.decelerationMidUpTo = 50;       // [C]
+  truck.decelerationStepLow = 8;        // [T], [C]: the truck's figure holds in every band
+  truck.decelerationStepMid = 8;
+  truck.decelerationStepHigh = 8;
+  truck.decelerationMinEndSpeed = 6;    // [T]
+  truck.stopStep = 8;                   // [T], [C]
+  truck.stopMaxEndSpeed = 5;            // [T]
+  truck.turnMinSpeed = 20;              // [T], [C]
+  truck.turnMinAngle = 60;              // [T]
+  truck.turnMaxAngle = 120;             // [T]
+  truck.turnSeconds = 4;                // [T]
+  truck.uTurnMinSpeed = 15;             // [T], [C]
+  truck.uTurnMinAngle = 160;            // [T]
+  truck.uTurnMaxAngle = 180;            // [T]
+  truck.uTurnSeconds = 8;               // [T]
+  truck.laneChangeMinSpeed = 30;        // [T]
+  truck.laneChangeRate = 6;             // [T], [C]
+  truck.laneChangeSeconds = 5;          // [T]
+  truck.laneChangeReturnAngle = 2;      // [T]
+  truck.laneChangeSteadySpeed = 2;      // [T]
+  truck.overtakingStep = 3;             // [T]
   ThresholdTable t;
-  // Every field starts at the truck figure of [T] and [C] (thresholds.h).
-
-  Thresholds& truck = t[VehicleClass::Truck];
-  truck.speedLimit = 80;  // [L]
+  for (VehicleClass c : kVehicleClasses) t[c] = truck;
 
   Thresholds& bus = t[VehicleClass::Bus];
   bus.speedLimit = 100;  // [L]

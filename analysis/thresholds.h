@@ -19,6 +19,8 @@
 
 namespace vorn::analysis {
 
+// The initial values are the truck's defaults; thresholds.cpp sets each
+// class's defaults with their sources.
 struct Thresholds {
   // 과속: faster than speedLimit + speedingMargin; 장기과속: the same for
   // longSpeedingSeconds or more without a break. Recordings do not hold the
