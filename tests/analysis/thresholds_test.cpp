@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 
 #include "analysis/thresholds.h"
@@ -106,7 +109,15 @@ TEST(Thresholds, AFileThatCannotBeReadIsToldAsSuch) {
   const struct {
     std::string name;
     const char* reason;
-  } refused[] = {{"big.conf", "larger than 64 KiB"}, {".", "not a regular file"}};
+  } refused[] = {{"big.conf", "larger than 64 KiB"},
+                 {".", "not a regular file"},
+#ifndef _WIN32
+                 {"fifo.conf", "not a regular file"},  // would block a read for ever
+#endif
+  };
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.conf").c_str(), 0600), 0);
+#endif
   for (const auto& r : refused) {
     try {
       loadThresholds(dir.path() / r.name);
