@@ -163,10 +163,6 @@ std::vector<std::string> legendLines(const ThresholdTable& t) {
               perClass(t, &T::turnMaxAngle) + "° 회전.");
   l.push_back("급U턴: " + perClass(t, &T::uTurnMinSpeed) + " km/h 이상에서 " + perClass(t, &T::uTurnSeconds) +
               "초 안에 " + perClass(t, &T::uTurnMinAngle) + "° ~ " + perClass(t, &T::uTurnMaxAngle) + "° 회전.");
-  l.push_back("행동 목록: 시작과 끝은 행동의 첫 초와 마지막 초, 이전·이후 속도는 그 두 초의 속도입니다. 방향 변화는 회전과 "
-              "U턴에서는 돈 각도, 급진로변경·급앞지르기에서는 한쪽으로 벗어난 가장 큰 각도입니다.");
-  l.push_back("방향: 각 초의 방향을 그 초와 앞뒤 초 가운데 값으로 읽습니다 (GPS가 1초 튀었다 돌아온 것은 회전이 아닙니다). "
-              "잇달아 조건을 채우는 초는 하나의 행동으로 셉니다.");
   l.push_back("100km당: 11개 행동의 합계 × 100 ÷ 거리(km). 거리와 운행 시간은 KS 파일에 기록된 초(초마다 속도 ÷ 3600 km)로 "
               "셉니다. 평균 주행 속도는 속도가 0보다 큰 초의 평균입니다.");
   std::string folders = "결과 폴더: ";
