@@ -226,10 +226,17 @@ void findLaneChanges(const Run& s, const Thresholds& t, const std::vector<Span>&
     while (nextTurn < turns.size() && turns[nextTurn].last < a) ++nextTurn;
     const bool onTurn = nextTurn < turns.size() && turns[nextTurn].first <= end;
     // Where the heading was: the mean of the swing's first second and the
-    // one before it; where it came back to: the mean of the window's last
-    // second and the one after it. Means of two halve the jitter's say.
-    const double before = a > 0 ? (s.turned(0, a - 1) + s.turned(0, a)) / 2 : s.turned(0, a);
-    const double after = end + 1 < s.size() ? (s.turned(0, end) + s.turned(0, end + 1)) / 2 : s.turned(0, end);
+    // two before it; where it came back to: the mean of the window's last
+    // second and the two after it (as far as the run goes). Means take most
+    // of the jitter out of the return test.
+    const auto meanOf = [&](std::size_t from, std::size_t to) {  // seconds from..to, within the run
+      to = std::min(to, s.size() - 1);
+      double sum = 0;
+      for (std::size_t k = from; k <= to; ++k) sum += s.turned(0, k);
+      return sum / static_cast<double>(to - from + 1);
+    };
+    const double before = meanOf(a >= 2 ? a - 2 : 0, a);
+    const double after = meanOf(end, end + 2);
     const double out1 = s.turned(0, a + 1) - before, out2 = s.turned(0, a + 2) - before;
     const double side = out1 > 0 ? 1 : -1;
     if (onTurn || s.speed(a) < t.laneChangeMinSpeed || std::abs(out1) < t.laneChangeRate ||
