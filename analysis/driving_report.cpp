@@ -61,11 +61,17 @@ ReportRow DrivingReport::total() const {
 
 std::vector<ReportRow> DrivingReport::highestRates(std::size_t count) const {
   std::vector<ReportRow> drivers = rows(Grouping::Driver, false);
-  std::erase_if(drivers, [](const ReportRow& r) { return !r.per100km(); });
+  std::erase_if(drivers, [&](const ReportRow& r) { return !r.per100km() || r.distanceKm < options_.rankingMinKm; });
   // Equal rates keep the driver-code order.
   std::stable_sort(drivers.begin(), drivers.end(),
                    [](const ReportRow& a, const ReportRow& b) { return *a.per100km() > *b.per100km(); });
   if (drivers.size() > count) drivers.resize(count);
+  return drivers;
+}
+
+std::vector<ReportRow> DrivingReport::unrankedDrivers() const {
+  std::vector<ReportRow> drivers = rows(Grouping::Driver, false);
+  std::erase_if(drivers, [&](const ReportRow& r) { return r.per100km() && r.distanceKm >= options_.rankingMinKm; });
   return drivers;
 }
 

@@ -70,9 +70,12 @@ class DrivingReport {
   std::vector<ReportRow> rows(Grouping grouping, bool perDay) const;
   // The whole batch in one row.
   ReportRow total() const;
-  // The drivers with the highest events per 100 km over the batch (drivers
-  // without distance left out), highest first, at most `count`.
+  // The drivers with the highest events per 100 km over the batch, of those
+  // who drove options().rankingMinKm or more, highest first, at most `count`.
   std::vector<ReportRow> highestRates(std::size_t count) const;
+  // The drivers who drove less than options().rankingMinKm, in driver-code
+  // order: listed, not ranked.
+  std::vector<ReportRow> unrankedDrivers() const;
 
  private:
   AnalysisOptions options_;

@@ -15,11 +15,15 @@ namespace vorn::analysis {
 struct DrivingEvent {
   Behaviour behaviour = Behaviour::Speeding;
   std::size_t firstPoint = 0;    // index of its first second in the trip's series
-  DateTime start;                // time of that second
+  std::size_t lastPoint = 0;     // and of its last
+  DateTime start;                // time of its first second
+  DateTime end;                  // time of its last second
   int durationSeconds = 0;       // from the first to the last second of the event
   int speedBefore = 0;           // km/h at its first second
   int speedAfter = 0;            // km/h at its last second
-  double headingChange = 0;      // degrees turned over the event, clockwise positive
+  // Degrees turned over the event, clockwise positive; for a lane change or
+  // overtaking, the swing: how far the heading went out to its side.
+  double headingChange = 0;
   std::uint32_t latitude = 0;    // position at its first second (recorder form)
   std::uint32_t longitude = 0;
   bool braked = false;           // the brake was applied during the event
@@ -35,49 +39,64 @@ inline std::int32_t headingStepOf(std::uint16_t from, std::uint16_t to) {
   return d;
 }
 
-// A KS file's seconds as the rules read them: speed, brake and the running
-// sums of the heading's steps, one entry a second, added in order. Kept
-// from trip to trip, its room is taken once per batch.
+// A KS file's seconds as the rules read them: speed, brake and the heading
+// (its steps summed from the first second, so that it never wraps), one
+// entry a second, added in order. A second that does not follow the one
+// before by exactly one whole second (a step of two or more, a second
+// repeated or gone back) starts a new run of seconds: no rule looks across
+// it. Kept from trip to trip, its room is taken once per batch.
 class DetectionSeconds {
  public:
   void clear();
-  void add(std::uint8_t speed, bool brake, std::uint16_t azimuth) {
-    std::int32_t turned = 0, turning = 0;
-    if (!speed_.empty()) {
-      const std::int32_t step = headingStepOf(lastAzimuth_, azimuth);
-      turned = turned_.back() + step;
-      turning = turning_.back() + (step < 0 ? -step : step);
-    }
+  // `followsOn`: this second is one whole second after the one added before.
+  void add(std::uint8_t speed, bool brake, std::uint16_t azimuth, bool followsOn = true) {
+    std::int32_t heading = 0;
+    if (!speed_.empty()) heading = heading_.back() + headingStepOf(lastAzimuth_, azimuth);
+    if (!speed_.empty() && !followsOn) runStarts_.push_back(speed_.size());
     speed_.push_back(speed);
     brake_.push_back(brake ? 1 : 0);
-    turned_.push_back(turned);
-    turning_.push_back(turning);
-    lastAzimuth_ = azimuth;
+    heading_.push_back(heading);
+    if (azimuth < 360) lastAzimuth_ = azimuth;  // a reading without heading keeps the last one
   }
   std::size_t size() const { return speed_.size(); }
   int speed(std::size_t k) const { return speed_[k]; }
   bool brake(std::size_t k) const { return brake_[k] != 0; }
-  // Degrees turned from second `a` to second `b`, clockwise positive.
-  double turned(std::size_t a, std::size_t b) const { return turned_[b] - turned_[a]; }
-  // Degrees turned either way from `a` to `b`: no heading change between
-  // them is larger, so most windows are passed over on this alone.
-  double turning(std::size_t a, std::size_t b) const { return turning_[b] - turning_[a]; }
+  // The heading at second k, in degrees from the first second's, clockwise
+  // positive, not wrapped (a day of seconds turning 180 degrees each stays
+  // far inside 32 bits).
+  std::int32_t heading(std::size_t k) const { return heading_[k]; }
+  // The first seconds of the runs after the first (ascending).
+  const std::vector<std::size_t>& runStarts() const { return runStarts_; }
 
  private:
   std::vector<std::uint8_t> speed_, brake_;
-  // Running sums from the first second (a day of seconds turning 180
-  // degrees each stays far inside 32 bits).
-  std::vector<std::int32_t> turned_, turning_;
-  std::uint16_t lastAzimuth_ = 0;
+  std::vector<std::int32_t> heading_;
+  std::vector<std::size_t> runStarts_;
+  std::uint16_t lastAzimuth_ = 360;
 };
 
+// Whether the second at `current` follows the one at `previous` for the
+// rules: exactly one whole second later.
+inline bool followsOn(DateTime previous, DateTime current) {
+  const auto second = [](DateTime t) {
+    const std::int64_t q = t.centis / kCentisPerSecond;
+    return q * kCentisPerSecond > t.centis ? q - 1 : q;
+  };
+  return second(current) - second(previous) == 1;
+}
+
 // The events of every behaviour, ordered by their first second. Each
-// second-to-second step counts as one second. A run of steps that qualify
-// one after another is one event (a hard start that goes on speeding up
-// stays one 급출발); 장기과속 is counted besides the 과속 it lengthens; a
-// U-turn's seconds hold no turn or lane change, a turn's no lane change.
-// Where and when (start, latitude, longitude) are left for the caller,
-// who knows the seconds' times and positions (firstPoint indexes them).
+// second-to-second step counts as one second. A run of steps or windows
+// that qualify one after another is one event (a hard start that goes on
+// speeding up stays one 급출발, a roundabout one turn); 장기과속 is counted
+// besides the 과속 it lengthens; the seconds of a turn or U-turn hold no
+// lane change. The heading rules read the heading with each second replaced
+// by the middle one of it and its neighbours: a heading that jumps for one
+// second and comes back (a satellite fix under a bridge) turns nothing,
+// and a swing must be held for two seconds to count.
+// Where and when (start, end, latitude, longitude) are left for the caller,
+// who knows the seconds' times and positions (firstPoint and lastPoint
+// index them).
 std::vector<DrivingEvent> detectEvents(const DetectionSeconds& seconds, const Thresholds& t);
 
 // The same over a series, where and when filled in.

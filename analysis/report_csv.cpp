@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <string_view>
+#include <system_error>
 
 #include "analysis/report_text.h"
 #include "base/replace_file.h"
@@ -11,8 +14,21 @@ namespace vorn::analysis {
 
 namespace {
 
-// A field quoted when it holds a separator, a quote or a line break.
-std::string csvField(const std::string& s) {
+// Whether a spreadsheet would take the text for a formula: it starts with
+// =, +, -, @, a tab or a carriage return. Numbers ("-60") are numbers, and a
+// lone "-" (no rate without distance) is no formula.
+bool readAsFormula(const std::string& s) {
+  if (s.empty() || std::string_view("=+-@\t\r").find(s.front()) == std::string_view::npos || s == "-") return false;
+  double number = 0;
+  const auto [end, ec] = std::from_chars(s.data() + (s.front() == '+' ? 1 : 0), s.data() + s.size(), number);
+  return ec != std::errc() || end != s.data() + s.size();
+}
+
+// A field quoted when it holds a separator, a quote or a line break; a text
+// a spreadsheet would run as a formula gets a leading apostrophe, which
+// makes it shown as the text it is.
+std::string csvField(std::string s) {
+  if (readAsFormula(s)) s.insert(0, 1, '\'');
   if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
   std::string q = "\"";
   for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -34,12 +50,14 @@ std::optional<ReportFormat> reportFormatFor(const std::filesystem::path& file) {
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   if (ext == ".csv") return ReportFormat::Csv;
   if (ext == ".html") return ReportFormat::Html;
+  if (ext == ".xlsx") return ReportFormat::Xlsx;
   return std::nullopt;
 }
 
 std::string reportCsv(const DrivingReport& report) {
   std::string out = "\xEF\xBB\xBF";
   csvLine(out, {"운행 분석 보고서"});
+  csvLine(out, {assumedLimitNotice(report.options().thresholds)});
   out += "\r\n";
   csvLine(out, rowHeadings());
   csvLine(out, rowCells("전체", report.total()));
@@ -58,7 +76,9 @@ std::string reportCsv(const DrivingReport& report) {
 }
 
 void writeReport(const std::filesystem::path& file, ReportFormat format, const DrivingReport& report) {
-  const std::string text = format == ReportFormat::Csv ? reportCsv(report) : reportHtml(report);
+  const std::string text = format == ReportFormat::Csv    ? reportCsv(report)
+                           : format == ReportFormat::Html ? reportHtml(report)
+                                                          : reportXlsx(report);
   replaceFile(file, {text});
 }
 

@@ -99,7 +99,7 @@ void behaviourChart(std::string& out, const ReportRow& total) {
 
 // Horizontal bars of each driver's events per 100 km, highest first.
 void driverRateChart(std::string& out, const std::vector<ReportRow>& drivers) {
-  const int width = 760, rowHeight = 22, left = 230, right = 70, top = 8;
+  const int width = 760, rowHeight = 22, left = 230, right = 130, top = 8;
   const int height = top * 2 + rowHeight * static_cast<int>(std::max<std::size_t>(drivers.size(), 1));
   double most = 0;
   for (const ReportRow& r : drivers) most = std::max(most, r.per100km().value_or(0));
@@ -119,7 +119,7 @@ void driverRateChart(std::string& out, const std::vector<ReportRow>& drivers) {
            "\" height=\"" + std::to_string(rowHeight - 8) + "\" class=\"bar\"><title>" + escaped(who) + " " +
            rateText(r) + "</title></rect>\n";
     out += "<text x=\"" + fixed(left + w + 6, 1) + "\" y=\"" + std::to_string(y + 15) + "\" class=\"value\">" +
-           rateText(r) + "</text>\n";
+           escaped(rateWithDistanceText(r)) + "</text>\n";
     y += rowHeight;
   }
   out += "</svg>\n";
@@ -131,7 +131,7 @@ table{border-collapse:collapse;margin:4px 0 12px;font-size:11px}th,td{border:1px
 th{background:#eee;font-weight:600;white-space:normal;word-break:keep-all;vertical-align:bottom}td:first-child,th:first-child{text-align:left}
 .wide{overflow-x:auto}.chart{width:100%;max-width:760px;height:auto;display:block}
 .axis{stroke:#444;stroke-width:1}.bar{fill:#3b6ea8}.tick,.value,.label{font-size:11px;fill:#222}
-.legend li{margin:2px 0}.summary{font-size:14px}
+.legend li{margin:2px 0}.summary{font-size:14px}.notice{font-weight:600;border:1px solid #b70;padding:4px 6px;background:#fff6e0}
 @media print{body{margin:10mm;font-size:10px}.wide{overflow:visible}table{font-size:8px;page-break-inside:auto}
 tr{page-break-inside:avoid}h2{page-break-after:avoid}section{page-break-inside:avoid}.bar{fill:#555}}
 @page{size:A4 landscape;margin:10mm})";
@@ -144,14 +144,27 @@ std::string reportHtml(const DrivingReport& report) {
   out += "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>운행 분석 보고서</title>\n<style>\n";
   out += kStyle;
   out += "\n</style>\n</head>\n<body>\n<h1>운행 분석 보고서</h1>\n";
+  out += "<p class=\"notice\">" + escaped(assumedLimitNotice(report.options().thresholds)) + "</p>\n";
   out += "<p class=\"summary\">KS 파일 " + std::to_string(total.trips) + "개, 운행 시간 " +
          hoursMinutesSeconds(total.seconds) + ", 거리 " + fixed(total.distanceKm, 1) + " km, 위험운전 행동 " +
          std::to_string(total.totalEvents()) + "건, 100km당 " + rateText(total) + "건</p>\n";
 
   out += "<section>\n<h2>행동별 건수</h2>\n";
   behaviourChart(out, total);
-  out += "</section>\n<section>\n<h2>운전자별 100km당 위험운전 행동</h2>\n";
-  driverRateChart(out, report.highestRates(report.trips().size()));
+  out += "</section>\n<section>\n<h2>운전자별 100km당 위험운전 행동 (" +
+         fixed(report.options().rankingMinKm, 0) + " km 이상 운행한 운전자 순위)</h2>\n";
+  const std::vector<ReportRow> ranked = report.highestRates(report.trips().size());
+  if (!ranked.empty()) driverRateChart(out, ranked);
+  const std::vector<ReportRow> unranked = report.unrankedDrivers();
+  if (!unranked.empty()) {
+    out += "<p>" + fixed(report.options().rankingMinKm, 0) + " km 미만 운행한 운전자 (순위 없음): ";
+    for (const ReportRow& r : unranked) {
+      if (&r != &unranked.front()) out += ", ";
+      out += escaped((r.driverName.empty() ? r.driverCode : r.driverName + " (" + r.driverCode + ")") + " " +
+                     rateWithDistanceText(r));
+    }
+    out += "</p>\n";
+  }
   out += "</section>\n";
 
   const struct {

@@ -87,8 +87,8 @@ std::string foldersText(const ReportRow& row) {
 }
 
 std::vector<std::string> eventHeadings() {
-  return {"KS 파일",         "결과 폴더",        "차량번호",     "운전자 코드", "행동",  "시작",  "지속(초)",
-          "이전 속도(km/h)", "이후 속도(km/h)", "방향 변화(°)", "위도",        "경도",  "제동"};
+  return {"KS 파일",         "결과 폴더",        "차량번호",   "운전자 코드", "행동", "시작", "끝", "지속(초)",
+          "이전 속도(km/h)", "이후 속도(km/h)", "방향 변화(°)", "위도",        "경도", "제동"};
 }
 
 std::vector<std::string> eventCells(const TripAnalysis& trip, const DrivingEvent& e) {
@@ -98,6 +98,7 @@ std::vector<std::string> eventCells(const TripAnalysis& trip, const DrivingEvent
           trip.driverCode,
           std::string(behaviourName(e.behaviour)),
           dateTimeText(e.start),
+          dateTimeText(e.end),
           std::to_string(e.durationSeconds),
           std::to_string(e.speedBefore),
           std::to_string(e.speedAfter),
@@ -123,6 +124,15 @@ std::string perClass(const ThresholdTable& t, double Thresholds::*field) {
 
 }  // namespace
 
+std::string assumedLimitNotice(const ThresholdTable& t) {
+  return "과속·장기과속은 도로의 제한속도가 아니라 차종마다 가정한 제한속도로 셉니다: " +
+         perClass(t, &Thresholds::speedLimit) + " km/h.";
+}
+
+std::string rateWithDistanceText(const ReportRow& row) {
+  return rateText(row) + " (" + fixed(row.distanceKm, 1) + " km)";
+}
+
 std::vector<std::string> legendLines(const ThresholdTable& t) {
   using T = Thresholds;
   std::vector<std::string> l;
@@ -130,18 +140,23 @@ std::vector<std::string> legendLines(const ThresholdTable& t) {
               " km/h 넘게 빠른 주행. 운행기록에는 도로의 제한속도가 없으므로 차종마다 하나의 제한속도를 가정합니다: " +
               perClass(t, &T::speedLimit) + " km/h (설정 파일로 바꿀 수 있습니다).");
   l.push_back("장기과속: 과속이 " + perClass(t, &T::longSpeedingSeconds) + "초 이상 이어진 경우 (그 과속도 함께 셉니다).");
-  l.push_back("급가속: " + perClass(t, &T::accelerationMinSpeed) + " km/h 이상에서 1초에 " +
-              perClass(t, &T::accelerationStep) + " km/h 이상 가속.");
+  l.push_back("급가속: " + perClass(t, &T::accelerationMinSpeed) + " km/h 이상에서 1초에 (시작 속도가 " +
+              perClass(t, &T::accelerationLowUpTo) + " km/h 이하일 때) " + perClass(t, &T::accelerationStepLow) +
+              ", (" + perClass(t, &T::accelerationMidUpTo) + " km/h 이하일 때) " + perClass(t, &T::accelerationStepMid) +
+              ", (그보다 빠를 때) " + perClass(t, &T::accelerationStepHigh) + " km/h 이상 가속.");
   l.push_back("급출발: " + perClass(t, &T::startMaxSpeed) + " km/h 이하에서 1초에 " + perClass(t, &T::startStep) +
               " km/h 이상 가속.");
-  l.push_back("급감속: 1초에 " + perClass(t, &T::decelerationStep) + " km/h 이상 감속하여 " +
-              perClass(t, &T::decelerationMinEndSpeed) + " km/h 이상.");
-  l.push_back("급정지: 1초에 " + perClass(t, &T::decelerationStep) + " km/h 이상 감속하여 " +
+  l.push_back("급감속: 1초에 (시작 속도가 " + perClass(t, &T::decelerationLowUpTo) + " km/h 이하일 때) " +
+              perClass(t, &T::decelerationStepLow) + ", (" + perClass(t, &T::decelerationMidUpTo) + " km/h 이하일 때) " +
+              perClass(t, &T::decelerationStepMid) + ", (그보다 빠를 때) " + perClass(t, &T::decelerationStepHigh) +
+              " km/h 이상 감속하여 " + perClass(t, &T::decelerationMinEndSpeed) + " km/h 이상.");
+  l.push_back("급정지: 1초에 " + perClass(t, &T::stopStep) + " km/h 이상 감속하여 " +
               perClass(t, &T::stopMaxEndSpeed) + " km/h 이하.");
-  l.push_back("급진로변경: " + perClass(t, &T::laneChangeMinSpeed) + " km/h 이상에서 " +
-              perClass(t, &T::laneChangeSeconds) + "초 안에 진행 방향이 " + perClass(t, &T::laneChangeMinAngle) + "° ~ " +
-              perClass(t, &T::laneChangeMaxAngle) + "° 벗어났다가 " + perClass(t, &T::laneChangeReturnAngle) +
-              "° 안으로 돌아옴 (속도 유지).");
+  l.push_back("급진로변경: " + perClass(t, &T::laneChangeMinSpeed) + " km/h 이상에서 진행 방향이 1초에 " +
+              perClass(t, &T::laneChangeRate) + "° 이상 한쪽으로 바뀌고 2초 이상 유지, " +
+              perClass(t, &T::laneChangeSeconds) + "초 동안의 방향 변화 합이 ±" +
+              perClass(t, &T::laneChangeReturnAngle) + "° 이내, 속도 변화는 초당 ±" +
+              perClass(t, &T::laneChangeSteadySpeed) + " km/h 이내.");
   l.push_back("급앞지르기: 급진로변경과 같은 방향 변화 중 1초에 " + perClass(t, &T::overtakingStep) + " km/h 이상 가속.");
   l.push_back("급좌회전 / 급우회전: " + perClass(t, &T::turnMinSpeed) + " km/h 이상에서 " +
               perClass(t, &T::turnSeconds) + "초 안에 왼쪽 / 오른쪽으로 " + perClass(t, &T::turnMinAngle) + "° ~ " +

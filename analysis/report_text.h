@@ -30,6 +30,13 @@ std::string foldersText(const ReportRow& row);
 std::vector<std::string> eventHeadings();
 std::vector<std::string> eventCells(const TripAnalysis& trip, const DrivingEvent& event);
 
+// The notice at the top of every report: 과속 and 장기과속 are counted
+// against one assumed limit per class, not the road's.
+std::string assumedLimitNotice(const ThresholdTable& thresholds);
+
+// "33.2건 (36.2 km)": a driver's rate with the distance it is over.
+std::string rateWithDistanceText(const ReportRow& row);
+
 // The legend: how each behaviour is decided with the thresholds in force
 // (per vehicle class), the assumed speed limits, how the rate is made, and
 // what each result folder means.

@@ -51,7 +51,7 @@ TripAnalysis analyseTrip(const Trip& trip, int currentYear, const std::string& k
     const std::uint8_t speed = s.Speed();
     const bool brake = (s.Signal() & 1u) != 0;
     const std::uint16_t azimuth = s.Azimuth();
-    room.seconds.add(speed, brake, azimuth);
+    room.seconds.add(speed, brake, azimuth, first || followsOn(a.end, time));
     room.samples.push_back(&s);
     if (first) a.start = time;
     first = false;
@@ -70,6 +70,8 @@ TripAnalysis analyseTrip(const Trip& trip, int currentYear, const std::string& k
   for (DrivingEvent& e : a.events) {
     const Sample& s = *room.samples[e.firstPoint];
     e.start = times.parse(le::field<smp::Time, kRecordTimeSize>(s.bytes)).value_or(DateTime{});
+    const Sample& last = *room.samples[e.lastPoint];
+    e.end = times.parse(le::field<smp::Time, kRecordTimeSize>(last.bytes)).value_or(DateTime{});
     e.latitude = s.Latitude();
     e.longitude = s.Longitude();
   }

@@ -38,6 +38,9 @@ struct TripAnalysis {
 
 struct AnalysisOptions {
   ThresholdTable thresholds = defaultThresholds();
+  // Drivers are ranked by their rate only from this distance on: a rate
+  // over a few kilometres says little. The others are listed unranked.
+  double rankingMinKm = 100;
 };
 
 // What analyseTrip works in, kept from trip to trip.

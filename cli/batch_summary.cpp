@@ -131,16 +131,21 @@ std::string summaryText(const BatchSummary& s) {
     out += "driving report: " + terminalPath(*s.reportFile) + " (" + plural(t.trips, "KS file", "KS files") +
            " analysed, " + plural(t.totalEvents(), "risky-driving event", "risky-driving events") +
            format(", %.1f km", t.distanceKm) + ")\n";
-    if (!s.highestRates.empty()) out += "highest rates per 100 km:\n";
+    const auto driver = [&](const analysis::ReportRow& r) {
+      std::string line = terminalText(r.driverCode);
+      if (!r.driverName.empty()) line += ' ' + terminalText(r.driverName);
+      return line + (r.per100km() ? format("  %.1f (", *r.per100km()) : std::string("  - (")) +
+             plural(r.totalEvents(), "event", "events") + format(" in %.1f km)\n", r.distanceKm);
+    };
+    if (!s.highestRates.empty()) out += format("highest rates per 100 km (drivers of %g km or more):\n", s.rankingMinKm);
     int rank = 0;
-    for (const analysis::ReportRow& r : s.highestRates) {
-      out += "  " + std::to_string(++rank) + ". " + terminalText(r.driverCode);
-      if (!r.driverName.empty()) {
-        out += ' ';
-        out += terminalText(r.driverName);
-      }
-      out += format("  %.1f (", *r.per100km()) + plural(r.totalEvents(), "event", "events") +
-             format(" in %.1f km)\n", r.distanceKm);
+    for (const analysis::ReportRow& r : s.highestRates) out += "  " + std::to_string(++rank) + ". " + driver(r);
+    if (s.unrankedCount) {
+      out += plural(static_cast<std::int64_t>(s.unrankedCount), "driver", "drivers") +
+             format(" under %g km, not ranked:\n", s.rankingMinKm);
+      for (const analysis::ReportRow& r : s.unrankedDrivers) out += "  " + driver(r);
+      if (s.unrankedCount > s.unrankedDrivers.size())
+        out += "  ... and " + std::to_string(s.unrankedCount - s.unrankedDrivers.size()) + " more (see the report)\n";
     }
   }
   return out;

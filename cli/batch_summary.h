@@ -32,6 +32,10 @@ struct BatchSummary {
   std::optional<std::filesystem::path> reportFile;
   analysis::ReportRow reportTotal;
   std::vector<analysis::ReportRow> highestRates;
+  // Drivers under the ranking's distance, and how many there are in all.
+  std::vector<analysis::ReportRow> unrankedDrivers;
+  std::size_t unrankedCount = 0;
+  double rankingMinKm = 100;
 };
 
 // How many drivers the summary names, highest rate first.

@@ -18,6 +18,7 @@
 #include "base/utf8_path.h"
 #include "cli/batch_summary.h"
 #include "cli/exit_codes.h"
+#include "cli/report_target.h"
 #include "cli/messages.h"
 #include "cli/terminal_text.h"
 #include "cli/progress_line.h"
@@ -98,6 +99,12 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   for (const FolderSearchProblem& p : problems)
     printError("cannot search folder " + quoted(p.folder) + ": " + errorText(p.reason) + " (its files are left out)");
   summary.filesListed = static_cast<std::int64_t>(files.size());
+  if (options.reportFile)
+    if (const auto problem = reportTargetProblem(*options.reportFile, files, options.thresholdsFile,
+                                                 summary.ksOutputFolder)) {
+      printError(*problem);
+      return kExitUsage;
+    }
   std::vector<std::int64_t> sizes;
   for (const fs::path& f : files) sizes.push_back(fileSize(f));
 
@@ -121,6 +128,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   // events' way to the summary; without it the chain is as it was.
   analysis::AnalysisOptions analysisOptions;
   analysisOptions.thresholds = options.thresholds;
+  analysisOptions.rankingMinKm = options.rankingMinKm;
   analysis::DrivingReport report(analysisOptions);
   analysis::AnalysingEvents analysing(counted, report, clock);
   ConversionEvents& events = options.reportFile ? static_cast<ConversionEvents&>(analysing) : counted;
@@ -153,6 +161,10 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
       summary.reportFile = *options.reportFile;
       summary.reportTotal = report.total();
       summary.highestRates = report.highestRates(kSummaryDrivers);
+      summary.unrankedDrivers = report.unrankedDrivers();
+      summary.unrankedCount = summary.unrankedDrivers.size();
+      if (summary.unrankedDrivers.size() > kSummaryDrivers) summary.unrankedDrivers.resize(kSummaryDrivers);
+      summary.rankingMinKm = report.options().rankingMinKm;
     }
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;

@@ -18,9 +18,11 @@ struct ConvertOptions {
   Verbosity verbosity = Verbosity::Normal;
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
   bool writeMovedAgain = false;     // write again the trips whose KS files were moved out of the folder
-  // Write the driving report of the converted trips here (.csv or .html).
+  // Write the driving report of the converted trips here (.csv, .html or .xlsx).
   std::optional<std::filesystem::path> reportFile;
+  std::optional<std::filesystem::path> thresholdsFile;  // where `thresholds` was read from, if anywhere
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();
+  double rankingMinKm = 100;  // drivers are ranked from this distance on
 };
 
 // Runs the batch; returns the exit status. Results go to stdout, errors to

@@ -39,7 +39,7 @@ inline int exitStatusFor(IoError::Kind kind) {
 inline constexpr const char* kExitStatusHelp =
     "Exit status:\n"
     "  0    all files converted\n"
-    "  64   usage error (unknown option, no PATH, a --report FILE not ending in .csv or .html)\n"
+    "  64   usage error (unknown option, no PATH, a --report FILE not ending in .csv, .html or .xlsx)\n"
     "  66   an input PATH is missing\n"
     "  70   internal error\n"
     "  73   the KS output folder, a result folder or a file in it cannot be created\n"

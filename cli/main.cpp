@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
   app.add_flag("-q,--quiet", quiet, "print only errors")->excludes(v);
   auto* report = app.add_option("--report", reportFile,
                                 "write the driving report of the converted trips to FILE: CSV when it ends in .csv,\n"
-                                "one HTML page when it ends in .html")
+                                "one HTML page when it ends in .html, an Excel workbook when it ends in .xlsx")
                      ->option_text("FILE")
                      ->check(CLI::Validator(
                          [](std::string& name) -> std::string {
                            if (vorn::analysis::reportFormatFor(vorn::utf8Path(name))) return {};
-                           return "the report FILE must end in .csv or .html: " + name;
+                           return "the report FILE must end in .csv, .html or .xlsx: " + name;
                          },
                          "", ""));
   app.add_option("--thresholds", thresholdsFile,
@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
   app.add_flag("--again", again,
                "write again the trips whose KS files were moved out of the KS output folder (the folder's\n"
                "ledger counts them as already converted otherwise)");
+  double rankingMinKm = 100;
+  app.add_option("--rank-from", rankingMinKm,
+                 "rank drivers by their rate per 100 km only from KM driven on (the others are listed unranked)")
+      ->option_text("KM")
+      ->capture_default_str()
+      ->check(CLI::Range(0.0, 1e6))
+      ->needs(report);
   app.add_flag("--no-wait", noWait,
                "exit with 75 at once, instead of waiting, while another conversion writes into the KS output folder");
 
@@ -105,7 +112,9 @@ int main(int argc, char** argv) {
   options.waitForOutputFolder = !noWait;
   options.writeMovedAgain = again;
   if (!reportFile.empty()) options.reportFile = vorn::utf8Path(reportFile);
+  options.rankingMinKm = rankingMinKm;
   if (!thresholdsFile.empty()) {
+    options.thresholdsFile = vorn::utf8Path(thresholdsFile);
     try {
       options.thresholds = vorn::analysis::loadThresholds(vorn::utf8Path(thresholdsFile));
     } catch (const vorn::analysis::ThresholdsFileError& e) {

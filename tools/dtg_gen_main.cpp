@@ -2,6 +2,7 @@
 //
 //   dtg-gen file out.dtg --seed 7 --trips 5 [--junk] [--filler] [--no-trailer] [--end-of-data]
 //   dtg-gen corpus folder --bytes 256M --seed 1
+//   dtg-gen drive out.dtg --class bus --minutes 60 --jitter 1.7 --jumps 0.02 (and out.dtg.manoeuvres.csv)
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "base/error.h"
 #include "base/utf8_path.h"
 #include "tools/dtg_generator.h"
+#include "tools/driving_simulator.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Generates realistic DTG recorder files, the same bytes for the same seed."};
@@ -45,6 +47,21 @@ int main(int argc, char** argv) {
   corpus->add_option("--bytes", totalBytes, "total size (e.g. 256M)")->transform(CLI::AsSizeValue(false));
   corpus->add_option("--seed", corpusSeed, "random seed")->capture_default_str();
 
+  vorn::gen::SimulationOptions sim;
+  std::string simOut, simClass = "truck";
+  auto* drive = app.add_subcommand("drive", "write one trip of simulated driving and its true manoeuvres beside it");
+  drive->add_option("out", simOut, "file to write; the manoeuvres go to OUT.manoeuvres.csv")->required();
+  drive->add_option("--seed", sim.seed, "random seed")->capture_default_str();
+  drive->add_option("--class", simClass, "truck, bus or taxi")->capture_default_str()
+      ->check(CLI::IsMember({"truck", "bus", "taxi"}));
+  drive->add_option("--minutes", sim.minutes, "length of the trip")->capture_default_str()->check(CLI::Range(1, 1440));
+  drive->add_option("--jitter", sim.headingNoise, "standard deviation of the heading's jitter, degrees")
+      ->capture_default_str()->check(CLI::Range(0.0, 45.0));
+  drive->add_option("--jumps", sim.glitchShare, "share of moving seconds whose heading jumps for that second")
+      ->capture_default_str()->check(CLI::Range(0.0, 1.0));
+  drive->add_option("--hard", sim.hardShare, "share of manoeuvres driven hard")->capture_default_str()
+      ->check(CLI::Range(0.0, 1.0));
+
   // Paths as UTF-8 on every platform (on Windows from the UTF-16 command line).
   std::vector<std::string> args = vorn::utf8Arguments(argc, argv);
   std::vector<char*> utf8Argv;
@@ -53,6 +70,14 @@ int main(int argc, char** argv) {
   try {
     if (*file) {
       vorn::gen::writeFile(vorn::utf8Path(out), vorn::gen::generateDtgFile(o));
+    } else if (*drive) {
+      sim.vehicleClass = simClass == "bus"    ? vorn::gen::SimulatedClass::Bus
+                         : simClass == "taxi" ? vorn::gen::SimulatedClass::Taxi
+                                              : vorn::gen::SimulatedClass::Truck;
+      const vorn::gen::Simulation simulation = vorn::gen::simulateDriving(sim);
+      vorn::gen::writeFile(vorn::utf8Path(simOut), vorn::gen::simulationDtgFile(simulation, sim));
+      const std::string csv = vorn::gen::manoeuvresCsv(simulation);
+      vorn::gen::writeFile(vorn::utf8Path(simOut + ".manoeuvres.csv"), std::vector<std::uint8_t>(csv.begin(), csv.end()));
     } else {
       const auto files = vorn::gen::generateCorpus(vorn::utf8Path(folder), totalBytes, corpusSeed);
       std::cout << files.size() << " files written to " << folder << "\n";

@@ -17,32 +17,10 @@
 #include "dtg/byte_reader.h"
 #include "dtg/records.h"
 #include "tools/dtg_writer.h"
+#include "tools/random.h"
 
 namespace vorn::gen {
 namespace {
-
-// splitmix64: the same numbers on every platform and compiler, unlike the
-// standard distributions.
-class Rng {
- public:
-  explicit Rng(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t next() {
-    std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  // lo..hi, both included.
-  int between(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
-  double unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-  double range(double lo, double hi) { return lo + (hi - lo) * unit(); }
-  bool chance(double p) { return unit() < p; }
-  // Roughly normal, mean 0, deviation 1 (sum of uniforms; enough for noise).
-  double noise() { return (unit() + unit() + unit() + unit() - 2.0) * 1.7320508; }
-
- private:
-  std::uint64_t state_;
-};
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -297,6 +275,49 @@ std::vector<std::uint8_t> generateDtgFile(const GeneratorOptions& options) {
     clock += (seconds + rng.between(5 * 60, 150 * 60)) * kCentisPerSecond;
   }
   if (options.endOfDataWord) dtgw::appendEndOfData(out);
+  return out;
+}
+
+std::vector<std::uint8_t> dtgFileOfSeconds(std::uint64_t seed, std::uint8_t typeIndex,
+                                           const std::vector<RecordedSecond>& seconds) {
+  Rng rng(seed);
+  Vehicle v = makeVehicle(rng);
+  v.carRegNo[0] = typeIndex;
+  const DateTime start = makeDateTime(2024, 5, 14, 8, 0, 0, 0);
+  Bytes out;
+  out.reserve((seconds.size() + 2) * kSampleSize);
+  dtgw::appendRecord(out, tripHeader(v, start, 0, 0));
+  TripTotals t;
+  const double pulsesPerKm = v.kFactor ? v.kFactor : 5096;
+  dtgw::SampleRecord s{};
+  for (std::size_t i = 0; i < seconds.size(); ++i) {
+    const RecordedSecond& r = seconds[i];
+    const double rad = r.azimuth * std::numbers::pi / 180.0;
+    const double metres = r.speed / 3.6;
+    v.latitude += metres * std::cos(rad) / 111320.0;
+    v.longitude += metres * std::sin(rad) / (111320.0 * std::cos(v.latitude * std::numbers::pi / 180.0));
+    const int rpm = r.speed == 0 ? 700 : std::clamp(780 + r.speed * 19, 800, 3800);
+    t.pulses += r.speed / 3600.0 * pulsesPerKm;
+    t.fuel += 0.00002 + rpm * 0.0000004;
+    t.moving += r.speed > 0;
+    t.idle += r.speed == 0;
+    t.brakes += r.brake;
+    s.fill(0);
+    dtgw::putTime(s, smp::Time, dtgw::recordTime(DateTime{start.centis + static_cast<std::int64_t>(i) * kCentisPerSecond}));
+    s[smp::Speed] = r.speed;
+    le::put_u16(s, smp::RPM, static_cast<std::uint16_t>(rpm));
+    le::put_u32(s, smp::Latitude, static_cast<std::uint32_t>(std::lround(v.latitude * 1e6)));
+    le::put_u32(s, smp::Longitude, static_cast<std::uint32_t>(std::lround(v.longitude * 1e6)));
+    le::put_u16(s, smp::Azimuth, r.azimuth);
+    le::put_u16(s, smp::Signal, r.brake ? 1 : 0);
+    le::put_f32(s, smp::Fuel_Consump, static_cast<float>(t.fuel));
+    dtgw::appendRecord(out, s);
+  }
+  t.seconds = static_cast<std::uint32_t>(seconds.size());
+  t.end = DateTime{start.centis + (seconds.empty() ? 0 : static_cast<std::int64_t>(seconds.size()) - 1) * kCentisPerSecond};
+  const auto tripPulses = static_cast<std::uint32_t>(std::lround(t.pulses));
+  v.odoPulses += tripPulses;
+  dtgw::appendRecord(out, tripTrailer(v, t, tripPulses, tripPulses));
   return out;
 }
 

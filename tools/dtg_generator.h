@@ -35,6 +35,18 @@ struct GeneratorOptions {
 
 std::vector<std::uint8_t> generateDtgFile(const GeneratorOptions& options);
 
+// One second of a made-up drive, as a sample records it.
+struct RecordedSecond {
+  std::uint8_t speed = 0;
+  std::uint16_t azimuth = 0;
+  bool brake = false;
+};
+
+// A DTG file of one trip of exactly these seconds, of a vehicle made from
+// `seed` whose vehicle-type index (Car_Reg_No's first byte) is `typeIndex`.
+std::vector<std::uint8_t> dtgFileOfSeconds(std::uint64_t seed, std::uint8_t typeIndex,
+                                           const std::vector<RecordedSecond>& seconds);
+
 // Writes `bytes` to `file`, replacing it. Throws IoError when it cannot.
 void writeFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <filesystem>
 #include <vector>
 
@@ -69,13 +73,40 @@ TEST(DrivingReport, RowsAddUpPerVehicleAndDriverPerDayAndForTheBatch) {
   EXPECT_EQ(driverDays[3].driverCode, "B");
   EXPECT_FALSE(driverDays[3].per100km()) << "no distance, no rate";
 
-  // B: 2 events in 30 km; A: 2 events in 70 km.
-  const auto highest = report.highestRates(3);
+  // B: 2 events in 30 km; A: 2 events in 70 km. Under the ranking's
+  // 100 km neither is ranked; from 30 km both are.
+  EXPECT_TRUE(report.highestRates(3).empty());
+  ASSERT_EQ(report.unrankedDrivers().size(), 2u);
+  EXPECT_EQ(report.unrankedDrivers()[0].driverCode, "A");
+
+  AnalysisOptions from30;
+  from30.rankingMinKm = 30;
+  DrivingReport ranked(from30);
+  for (const TripAnalysis& t : report.trips()) ranked.add(t);
+  const auto highest = ranked.highestRates(3);
   ASSERT_EQ(highest.size(), 2u);
   EXPECT_EQ(highest[0].driverCode, "B");
   EXPECT_NEAR(*highest[0].per100km(), 200.0 / 30, 1e-12);
   EXPECT_EQ(highest[1].driverCode, "A");
-  EXPECT_EQ(report.highestRates(1).size(), 1u);
+  EXPECT_EQ(ranked.highestRates(1).size(), 1u);
+  EXPECT_TRUE(ranked.unrankedDrivers().empty());
+}
+
+// A text a spreadsheet would run as a formula is shown as text; numbers,
+// negative ones too, stay numbers.
+TEST(DrivingReport, TheCsvNeverHandsASpreadsheetAFormula) {
+  DrivingReport report;
+  TripAnalysis t = trip("=HYPERLINK(\"x\")", "@SUM(A1)", 1, 50, {Behaviour::LeftTurn});
+  t.driverName = "+82 10";
+  t.ksFileName = "-x.txt";
+  t.events[0].headingChange = -75;
+  report.add(t);
+  const std::string csv = reportCsv(report);
+  for (const char* guarded : {"\"'=HYPERLINK(\"\"x\"\")\"", ",'@SUM(A1),", ",'+82 10,", "\r\n'-x.txt,"})
+    EXPECT_NE(csv.find(guarded), std::string::npos) << guarded << "\n" << csv;
+  EXPECT_NE(csv.find(",급좌회전,"), std::string::npos);
+  EXPECT_NE(csv.find(",-75,"), std::string::npos) << "a negative number stays a number";
+  EXPECT_EQ(csv.find(",'-75,"), std::string::npos);
 }
 
 TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {
@@ -83,6 +114,7 @@ TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {
   EXPECT_EQ(reportFormatFor("r.HTML"), ReportFormat::Html);
   EXPECT_EQ(reportFormatFor("r.htm"), std::nullopt);
   EXPECT_EQ(reportFormatFor("r.txt"), std::nullopt);
+  EXPECT_EQ(reportFormatFor("r.XLSX"), ReportFormat::Xlsx);
   EXPECT_EQ(reportFormatFor("csv"), std::nullopt);
 }
 
@@ -111,6 +143,19 @@ TEST(DrivingReport, TheBundledSamplesGiveTheCommittedReportsAndUnchangedKsFiles)
   EXPECT_EQ(report.trips().size(), 11u);
   EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.csv"), reportCsv(report)));
   EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.html"), reportHtml(report)));
+#ifndef _WIN32
+  // The workbook as a spreadsheet reads it back (openpyxl): sheets, frozen
+  // headings, filters and every cell with its type.
+  const fs::path workbook = dir.path() / "report.xlsx", dump = dir.path() / "report.txt";
+  std::ofstream(workbook, std::ios::binary) << reportXlsx(report);
+  const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+  const std::string command = python + " \"" + std::string(VORN_XLSX_DUMP) + "\" \"" + workbook.string() + "\" > \"" +
+                              dump.string() + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dump, std::ios::binary);
+  const std::string cells((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.xlsx.txt"), cells));
+#endif
   // Every event the relay passed on reached the window.
   EXPECT_EQ(std::count_if(window.calls.begin(), window.calls.end(),
                           [](const std::string& c) { return c.rfind("converted", 0) == 0; }),

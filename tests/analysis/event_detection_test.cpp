@@ -37,6 +37,18 @@ class Drive {
     }
     return *this;
   }
+  // One second at the same speed heading `offset` degrees from the last
+  // second before the swing, `speedStep` faster.
+  Drive& swing(std::initializer_list<int> offsets, int speedStep = 0) {
+    const int base = last().azimuth;
+    for (int o : offsets) add(last().speed + speedStep, ((base + o) % 360 + 360) % 360);
+    return *this;
+  }
+  // The next second `seconds` later (a gap in the recording), unchanged.
+  Drive& gap(int seconds) {
+    gapBefore_ += seconds - 1;
+    return hold(1);
+  }
   const std::vector<SeriesPoint>& points() const { return points_; }
 
  private:
@@ -44,12 +56,13 @@ class Drive {
   void add(int speed, int heading) {
     SeriesPoint p;
     p.time = DateTime{makeDateTime(2014, 3, 25, 9, 30, 0, 0).centis +
-                      static_cast<std::int64_t>(points_.size()) * kCentisPerSecond};
+                      static_cast<std::int64_t>(points_.size() + gapBefore_) * kCentisPerSecond};
     p.speed = static_cast<std::uint8_t>(speed);
     p.azimuth = static_cast<std::uint16_t>(heading);
     points_.push_back(p);
   }
   std::vector<SeriesPoint> points_;
+  std::size_t gapBefore_ = 0;
 };
 
 std::vector<Behaviour> found(const Drive& d, const Thresholds& t) {
@@ -92,9 +105,15 @@ const std::vector<Case>& cases() {
        },
        [](const Thresholds&) { return std::vector<B>{B::Speeding, B::LongSpeeding}; },
        [](const Thresholds&) { return std::vector<B>{B::Speeding}; }},
-      {"hard acceleration",
+      {"hard acceleration, low band",
        [](const Thresholds& t, bool below) {
-         return Drive(whole(t.accelerationMinSpeed), 90).hold(3).step(whole(t.accelerationStep) - below).hold(3);
+         const int from = whole(t.accelerationMinSpeed);
+         return Drive(from, 90).hold(3).step(whole(t.accelerationStepAt(from)) - below).hold(3);
+       },
+       [](const Thresholds&) { return std::vector<B>{B::HardAcceleration}; }, none},
+      {"hard acceleration, high band",
+       [](const Thresholds& t, bool below) {
+         return Drive(60, 90).hold(3).step(whole(t.accelerationStepHigh) - below).hold(3);
        },
        [](const Thresholds&) { return std::vector<B>{B::HardAcceleration}; }, none},
       {"hard start",
@@ -102,20 +121,20 @@ const std::vector<Case>& cases() {
          return Drive(whole(t.startMaxSpeed), 90).hold(3).step(whole(t.startStep) - below).hold(3);
        },
        [](const Thresholds&) { return std::vector<B>{B::HardStart}; }, none},
-      {"hard deceleration",
+      {"hard deceleration, middle band",
        [](const Thresholds& t, bool below) {
-         return Drive(whole(t.decelerationMinEndSpeed + t.decelerationStep), 90)
-             .hold(3)
-             .step(-whole(t.decelerationStep) + below)
-             .hold(3);
+         const int from = whole(t.decelerationMidUpTo);
+         return Drive(from, 90).hold(3).step(-whole(t.decelerationStepAt(from)) + below).hold(3);
+       },
+       [](const Thresholds&) { return std::vector<B>{B::HardDeceleration}; }, none},
+      {"hard deceleration, high band",
+       [](const Thresholds& t, bool below) {
+         return Drive(90, 90).hold(3).step(-whole(t.decelerationStepHigh) + below).hold(3);
        },
        [](const Thresholds&) { return std::vector<B>{B::HardDeceleration}; }, none},
       {"hard stop",
        [](const Thresholds& t, bool below) {
-         return Drive(whole(t.stopMaxEndSpeed + t.decelerationStep), 90)
-             .hold(3)
-             .step(-whole(t.decelerationStep) + below)
-             .hold(3);
+         return Drive(whole(t.stopMaxEndSpeed + t.stopStep), 90).hold(3).step(-whole(t.stopStep) + below).hold(3);
        },
        [](const Thresholds&) { return std::vector<B>{B::HardStop}; }, none},
       {"left turn",
@@ -140,30 +159,32 @@ const std::vector<Case>& cases() {
        [](const Thresholds&) { return std::vector<B>{B::UTurn}; }, none},
       {"lane change",
        [](const Thresholds& t, bool below) {
-         const int swing = whole(t.laneChangeMinAngle) - below;
-         return Drive(whole(t.laneChangeMinSpeed), 90).hold(6).turn(swing, 2).turn(-swing, 2).hold(6);
+         const int r = whole(t.laneChangeRate) - below;
+         return Drive(whole(t.laneChangeMinSpeed), 90).hold(6).swing({r, r, r / 2, 0}).hold(6);
+       },
+       [](const Thresholds&) { return std::vector<B>{B::LaneChange}; }, none},
+      {"lane change to the left, swing held one second only",
+       [](const Thresholds& t, bool below) {
+         const int r = whole(t.laneChangeRate);
+         return Drive(whole(t.laneChangeMinSpeed), 90).hold(6).swing({-r, below ? 0 : -r, 0}).hold(6);
        },
        [](const Thresholds&) { return std::vector<B>{B::LaneChange}; }, none},
       {"overtaking",
        [](const Thresholds& t, bool below) {
-         const int swing = whole(t.laneChangeMinAngle);
+         const int r = whole(t.laneChangeRate);
          return Drive(whole(t.laneChangeMinSpeed), 90)
              .hold(6)
-             .turn(swing, 2, whole(t.overtakingStep) - below)
-             .turn(-swing, 2)
+             .swing({r}, whole(t.overtakingStep) - below)
+             .swing({0, -r / 2, -r})
              .hold(6);
        },
        // Speeding up that hard is a 급가속 as well where its step is no larger.
        [](const Thresholds& t) {
          std::vector<B> b{B::Overtaking};
-         if (t.overtakingStep >= t.accelerationStep) b.insert(b.begin(), B::HardAcceleration);
+         if (t.overtakingStep >= t.accelerationStepAt(t.laneChangeMinSpeed)) b.insert(b.begin(), B::HardAcceleration);
          return b;
        },
-       [](const Thresholds& t) {
-         std::vector<B> b{B::LaneChange};
-         if (t.overtakingStep - 1 >= t.accelerationStep) b.insert(b.begin(), B::HardAcceleration);
-         return b;
-       }},
+       [](const Thresholds&) { return std::vector<B>{B::LaneChange}; }},
   };
   return c;
 }
@@ -204,6 +225,7 @@ TEST(EventDetection, AnEventTellsWhenWhereAndHow) {
   EXPECT_EQ(e.behaviour, Behaviour::HardAcceleration);
   EXPECT_EQ(e.firstPoint, 4u);
   EXPECT_EQ(e.start, points[4].time);
+  EXPECT_EQ(e.end, points[6].time);
   EXPECT_EQ(e.durationSeconds, 2);
   EXPECT_EQ(e.speedBefore, 10);
   EXPECT_EQ(e.speedAfter, 28);
@@ -222,6 +244,50 @@ TEST(EventDetection, HeadingStepsWrapAroundNorthAndIgnoreNoHeading) {
   ASSERT_EQ(events.size(), 1u);
   EXPECT_EQ(events[0].behaviour, Behaviour::LeftTurn);
   EXPECT_EQ(events[0].headingChange, -60);
+}
+
+// One manoeuvre, one event: turning on past the rule's window, or through
+// a roundabout, stays one event; a heading that jumps for a second and
+// comes back is no event at all.
+TEST(EventDetection, OneManoeuvreIsOneEventAndAOneSecondHeadingJumpNone) {
+  const Thresholds truck = defaultThresholds()[VehicleClass::Truck];
+  const auto count = [&](const Drive& d) { return detectEvents(d.points(), truck).size(); };
+  Drive roundabout(25, 0);
+  roundabout.hold(5);
+  for (int k = 0; k < 14; ++k) roundabout.turn(25, 1);  // 350 degrees at 25 km/h
+  roundabout.hold(5);
+  EXPECT_EQ(count(roundabout), 1u);
+  const auto uTurn = detectEvents(Drive(20, 0).hold(5).turn(180, 6).hold(5).points(), truck);
+  ASSERT_EQ(uTurn.size(), 1u);
+  EXPECT_EQ(uTurn[0].behaviour, Behaviour::UTurn);
+  EXPECT_EQ(uTurn[0].headingChange, 180);
+  EXPECT_EQ(uTurn[0].durationSeconds, 6) << "the whole turn, not the rule's window";
+
+  for (int jump : {-90, -30, 10, 60, 170}) {
+    SCOPED_TRACE(jump);
+    EXPECT_EQ(count(Drive(95, 100).hold(8).swing({jump, 0}).hold(8)), 0u);
+  }
+}
+
+// A step of two seconds or more between records is a cut: no speed step or
+// turn is counted across it.
+TEST(EventDetection, NothingIsCountedAcrossAGapInTheSeconds) {
+  const Thresholds truck = defaultThresholds()[VehicleClass::Truck];
+  EXPECT_EQ(detectEvents(Drive(40, 0).hold(4).gap(2).step(20).hold(4).points(), truck).size(), 1u);
+  EXPECT_TRUE(detectEvents(Drive(40, 0).hold(4).gap(3).hold(0).points(), truck).empty());
+  Drive accelerationAcrossGap(40, 0);
+  accelerationAcrossGap.hold(4);
+  std::vector<SeriesPoint> points = accelerationAcrossGap.points();
+  SeriesPoint later = points.back();
+  later.time.centis += 3 * kCentisPerSecond;
+  later.speed = 70;
+  later.azimuth = 90;
+  for (int k = 0; k < 5; ++k, later.time.centis += kCentisPerSecond) points.push_back(later);
+  EXPECT_TRUE(detectEvents(points, truck).empty());
+  // The same second twice is a cut as well.
+  points[4].time = points[3].time;
+  points[4].speed = 60;
+  EXPECT_TRUE(detectEvents(points, truck).empty());
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <string>
 
 #include "analysis/thresholds.h"
@@ -13,9 +16,12 @@ namespace {
 
 TEST(Thresholds, TheDefaultsDifferPerVehicleClassWhereThePublishedFiguresDo) {
   const ThresholdTable t = defaultThresholds();
-  EXPECT_EQ(t[VehicleClass::Truck].accelerationStep, 5);
-  EXPECT_EQ(t[VehicleClass::Bus].accelerationStep, 6);
-  EXPECT_EQ(t[VehicleClass::TaxiOther].accelerationStep, 8);
+  EXPECT_EQ(t[VehicleClass::Truck].accelerationStepAt(8), 7);
+  EXPECT_EQ(t[VehicleClass::Bus].accelerationStepAt(15), 7);
+  EXPECT_EQ(t[VehicleClass::TaxiOther].accelerationStepAt(40), 8);
+  EXPECT_EQ(t[VehicleClass::Bus].decelerationStepAt(60), 12);
+  EXPECT_EQ(t[VehicleClass::TaxiOther].laneChangeRate, 10);
+  EXPECT_EQ(t[VehicleClass::TaxiOther].turnSeconds, 3);
   EXPECT_EQ(t[VehicleClass::Truck].speedLimit, 80);
   for (VehicleClass c : kVehicleClasses) EXPECT_EQ(t[c].speedingMargin, 20);
 }
@@ -38,8 +44,10 @@ TEST(Thresholds, ASettingsFileOverridesTheKeysItNamesAndLeavesTheRest) {
 TEST(Thresholds, EveryKeyOfTheTableCanBeSet) {
   for (const ThresholdKey& key : thresholdKeys()) {
     ThresholdTable t = defaultThresholds();
-    applyThresholdSettings("bus." + std::string(key.name) + " = 1234", "t.conf", t);
-    EXPECT_EQ(t[VehicleClass::Bus].*(key.field), 1234) << key.name;
+    // Half a unit below the default: in range, and every pair stays in order.
+    const double value = t[VehicleClass::Bus].*(key.field) - 0.5;
+    applyThresholdSettings("bus." + std::string(key.name) + " = " + std::to_string(value), "t.conf", t);
+    EXPECT_EQ(t[VehicleClass::Bus].*(key.field), value) << key.name;
   }
 }
 
@@ -55,10 +63,18 @@ TEST(Thresholds, AWrongLineNamesTheFileTheLineAndWhatIsWrong) {
       {"truck.speed_limt = 5", 1, "unknown key \"truck.speed_limt\""},
       {"speed_limit = 5", 1, "unknown key \"speed_limit\""},
       {"truck.speed_limit =", 1, "no value for \"truck.speed_limit\""},
-      {"truck.speed_limit = fast", 1, "is not a number of 0 or more: \"fast\""},
-      {"truck.speed_limit = 80 km/h", 1, "is not a number of 0 or more: \"80 km/h\""},
-      {"truck.speed_limit = -1", 1, "is not a number of 0 or more: \"-1\""},
-      {"truck.speed_limit = 90\ntruck.speed_limit = inf", 2, "is not a number of 0 or more: \"inf\""},
+      {"truck.speed_limit = fast", 1, "is not a number from 0 to 255: \"fast\""},
+      {"truck.speed_limit = 80 km/h", 1, "is not a number from 0 to 255: \"80 km/h\""},
+      {"truck.speed_limit = -1", 1, "is not a number from 0 to 255: \"-1\""},
+      {"truck.speed_limit = inf", 1, "is not a number from 0 to 255: \"inf\""},
+      {"truck.turn_max_angle = 181", 1, "is not a number from 0 to 180: \"181\""},
+      {"truck.u_turn_seconds = 0", 1, "is not a number from 1 to 60: \"0\""},
+      {"truck.lane_change_seconds = 61", 1, "is not a number from 1 to 60: \"61\""},
+      {"truck.speed_limit = 90\n\ntruck.speed_limit = 80", 3, "\"truck.speed_limit\" is given twice (first on line 1)"},
+      {"bus.turn_max_angle = 50", 1, "\"bus.turn_min_angle\" (60) must be below \"bus.turn_max_angle\" (50)"},
+      {"taxi.u_turn_min_angle = 170\ntaxi.u_turn_max_angle = 170", 2, "must be below"},
+      {"truck.lane_change_min_angle = 15", 1,
+       "the key \"truck.lane_change_min_angle\" is no longer read: the rule is now set by \"truck.lane_change_rate\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -86,6 +102,44 @@ TEST(Thresholds, AFileThatCannotBeReadIsToldAsSuch) {
   }
   std::ofstream(dir.path() / "ok.conf") << "taxi.speed_limit = 60\n";
   EXPECT_EQ(loadThresholds(dir.path() / "ok.conf")[VehicleClass::TaxiOther].speedLimit, 60);
+
+  // Only a regular file of up to 64 KiB: a folder, or a file of a thousand
+  // comment lines too many, is refused before it is read.
+  std::ofstream(dir.path() / "big.conf") << std::string(kThresholdsFileMaxBytes + 1, '#');
+  const struct {
+    std::string name;
+    const char* reason;
+  } refused[] = {{"big.conf", "larger than 64 KiB"},
+                 {".", "not a regular file"},
+#ifndef _WIN32
+                 {"fifo.conf", "not a regular file"},  // would block a read for ever
+#endif
+  };
+#ifndef _WIN32
+  ASSERT_EQ(mkfifo((dir.path() / "fifo.conf").c_str(), 0600), 0);
+#endif
+  for (const auto& r : refused) {
+    try {
+      loadThresholds(dir.path() / r.name);
+      ADD_FAILURE() << r.name << " accepted";
+    } catch (const ThresholdsFileError& e) {
+      EXPECT_EQ(e.line(), 0);
+      EXPECT_NE(std::string(e.what()).find(r.reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Files written for the earlier keys still work where the rule kept its
+// shape: one acceleration or deceleration figure sets every speed band.
+TEST(Thresholds, TheFormerSingleStepKeysSetEverySpeedBand) {
+  ThresholdTable t = defaultThresholds();
+  applyThresholdSettings("bus.acceleration_step = 7\nbus.deceleration_step = 11\n", "t.conf", t);
+  const Thresholds& bus = t[VehicleClass::Bus];
+  for (double speed : {8.0, 15.0, 60.0}) {
+    EXPECT_EQ(bus.accelerationStepAt(speed), 7);
+    EXPECT_EQ(bus.decelerationStepAt(speed), 11);
+  }
+  EXPECT_EQ(bus.stopStep, 11);
 }
 
 }  // namespace

@@ -287,14 +287,17 @@ TEST_F(VornConvertTest, ControlCharactersOfNamesArePrintedEscaped) {
 
 // --report: the driving report of the bundled samples as committed, in
 // either format, with the KS files unchanged and the drivers with the
-// highest rates in the summary.
+// highest rates in the summary, ranked only from --rank-from km on (100 by
+// default: none of the samples' drivers).
 TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat) {
   for (const char* name : {"report.csv", "report.HTML"}) {
     SCOPED_TRACE(name);
     fs::remove_all(dir.path() / "out");
-    const ProgramRun run = convert(dir.path(), {"--out", "out", "--report", name, VORN_SAMPLES_DIR});
-    ASSERT_EQ(run.status, 0) << run.err;
     const bool csv = std::string(name).ends_with(".csv");
+    std::vector<std::string> args = {"--out", "out", "--report", name, VORN_SAMPLES_DIR};
+    if (csv) args.insert(args.begin(), {"--rank-from", "37"});
+    const ProgramRun run = convert(dir.path(), args);
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(matchesGoldenFile(goldenPath(csv ? "report/samples-report.csv" : "report/samples-report.html"),
                                   readBytes(dir.path() / name)));
     const fs::path ks = dir.path() / "out" / utf8Path("국토부파일");
@@ -304,19 +307,26 @@ TEST_F(VornConvertTest, TheReportOfTheBundledSamplesIsAsCommittedInEitherFormat)
     for (const auto& [file, bytes] : files)
       EXPECT_EQ(bytes, readBytes(goldenPath("samples/국토부파일") / utf8Path(file))) << file;
     const std::string summary = run.out.substr(run.out.find("driving report: "));
-    EXPECT_EQ(summary, "driving report: " + std::string(name) +
-                           " (11 KS files analysed, 39 risky-driving events, 134.8 km)\n"
-                           "highest rates per 100 km:\n"
-                           "  1. 995172023521505595 김민수  33.2 (12 events in 36.2 km)\n"
-                           "  2. 842091743080768475 정대현  30.0 (18 events in 60.1 km)\n"
-                           "  3. 263120598449492440 김민수  23.3 (9 events in 38.6 km)\n");
+    const std::string head = "driving report: " + std::string(name) +
+                             " (11 KS files analysed, 37 risky-driving events, 134.8 km)\n";
+    if (csv)
+      EXPECT_EQ(summary, head + "highest rates per 100 km (drivers of 37 km or more):\n"
+                                "  1. 842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
+                                "  2. 263120598449492440 김민수  20.7 (8 events in 38.6 km)\n"
+                                "1 driver under 37 km, not ranked:\n"
+                                "  995172023521505595 김민수  33.2 (12 events in 36.2 km)\n");
+    else
+      EXPECT_EQ(summary, head + "3 drivers under 100 km, not ranked:\n"
+                                "  263120598449492440 김민수  20.7 (8 events in 38.6 km)\n"
+                                "  842091743080768475 정대현  28.3 (17 events in 60.1 km)\n"
+                                "  995172023521505595 김민수  33.2 (12 events in 36.2 km)\n");
   }
 }
 
 TEST_F(VornConvertTest, AReportNotEndingInCsvOrHtmlIsAUsageError) {
   const ProgramRun run = convert(dir.path(), {"--report", "report.txt", "in"});
   EXPECT_EQ(run.status, 64);
-  EXPECT_TRUE(contains(run.err, "the report FILE must end in .csv or .html: report.txt")) << run.err;
+  EXPECT_TRUE(contains(run.err, "the report FILE must end in .csv, .html or .xlsx: report.txt")) << run.err;
   EXPECT_FALSE(fs::exists(ksFolder()));
   EXPECT_FALSE(fs::exists(dir.path() / "report.txt"));
 
@@ -335,14 +345,33 @@ TEST_F(VornConvertTest, AWrongThresholdsFileStopsBeforeAnythingIsWritten) {
   EXPECT_EQ(convert(dir.path(), {"--report", "r.csv", "--thresholds", "none.conf", "in"}).status, 78);
 }
 
+TEST_F(VornConvertTest, AReportOverAnInputTheThresholdsOrIntoTheKsOutputFolderIsAUsageError) {
+  fs::copy_file(in / "a.dtg", in / "copy.csv");  // a DTG file named freely is read all the same
+  std::ofstream(dir.path() / "t.csv") << "bus.speed_limit = 50\n";
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--report", "in/copy.csv", "in/a.dtg", "in/copy.csv"}, "the report FILE is a DTG file of the run"},
+      {{"--report", "in/../t.csv", "--thresholds", "t.csv", "in"}, "the report FILE is the thresholds file"},
+      {{"--report", "국토부파일/r.html", "in"}, "the report FILE lies in the KS output folder"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun run = convert(dir.path(), c.args);
+    EXPECT_EQ(run.status, 64) << c.message;
+    EXPECT_TRUE(contains(run.err, c.message)) << run.err;
+    EXPECT_FALSE(fs::exists(ksFolder())) << c.message;
+  }
+}
+
 TEST_F(VornConvertTest, ThresholdsFromTheSettingsFileDecideTheReport) {
   // a.dtg drives 72 km/h for ten minutes: speeding only under a bus limit of 50.
   std::ofstream(dir.path() / "t.conf") << "bus.speed_limit = 50\n";
   ASSERT_EQ(convert(dir.path(), {"--report", "plain.csv", "in/a.dtg"}).status, 0);
   ASSERT_EQ(convert(dir.path(), {"--report", "strict.csv", "--thresholds", "t.conf", "in/a.dtg"}).status, 0);
   const std::string plain = readBytes(dir.path() / "plain.csv"), strict = readBytes(dir.path() / "strict.csv");
-  EXPECT_FALSE(contains(plain, ",과속,2014-03-25 09:00:00,600,72,72,")) << plain;
-  EXPECT_TRUE(contains(strict, ",과속,2014-03-25 09:00:00,600,72,72,")) << strict;
+  EXPECT_FALSE(contains(plain, ",과속,2014-03-25 09:00:00,2014-03-25 09:09:59,600,72,72,")) << plain;
+  EXPECT_TRUE(contains(strict, ",과속,2014-03-25 09:00:00,2014-03-25 09:09:59,600,72,72,")) << strict;
   EXPECT_TRUE(contains(strict, "장기과속")) << strict;
   EXPECT_TRUE(contains(strict, "제한속도를 가정합니다: 화물 80, 버스 50, 택시·기타 100 km/h")) << strict;
 }
