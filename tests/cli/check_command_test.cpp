@@ -159,5 +159,17 @@ TEST_F(CheckCommandTest, ExitStatusesAndWhereCheckIsAPath) {
   EXPECT_TRUE(fs::exists(dir.path() / "again" / utf8Path("국토부파일") / utf8Path("결과.LOG")));
 }
 
+// A read that fails (a failing disk or share; here the process's own memory,
+// which reads fail on at offset 0) is that file's problem: exit 74, and the
+// other files are checked.
+TEST_F(CheckCommandTest, AReadErrorIsThatFilesProblemAndTheOthersAreChecked) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  const ChildResult r = run({"check", "/proc/self/mem", "out"});
+  EXPECT_EQ(r.status, 74) << r.out << r.err;
+  EXPECT_NE(r.err.find("cannot read '/proc/self/mem'"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("11 KS files checked, 0 with problems"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 file could not be read"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace vorn
