@@ -93,7 +93,7 @@ std::string reportJson(const CheckReport& r) {
   out += "  \"files\": [";
   for (std::size_t i = 0; i < r.files.size(); ++i) {
     const CheckedFile& f = r.files[i];
-    out += std::string(i ? "," : "") + "\n    {\"path\": " + jsonString(pathUtf8(f.path)) +
+    out += std::string(i ? "," : "") + "\n    {" + jsonPathMembers(pathUtf8(f.path)) +
            ", \"passed\": " + (f.check.passed() ? "true" : "false") + ", \"problems\": [";
     for (std::size_t k = 0; k < f.check.problems.size(); ++k) {
       const ks::KsProblem& p = f.check.problems[k];
@@ -110,7 +110,7 @@ std::string reportJson(const CheckReport& r) {
   out += std::string(r.files.empty() ? "" : "\n  ") + "],\n";
   out += "  \"unreadable\": [";
   for (std::size_t i = 0; i < r.unreadable.size(); ++i)
-    out += std::string(i ? ", " : "") + "{\"path\": " + jsonString(pathUtf8(r.unreadable[i].first)) +
+    out += std::string(i ? ", " : "") + "{" + jsonPathMembers(pathUtf8(r.unreadable[i].first)) +
            ", \"reason\": " + jsonString(r.unreadable[i].second) + "}";
   out += "]\n}\n";
   return out;
