@@ -62,7 +62,8 @@ struct FolderSearchProblem {
 };
 
 // Appends the ".dtg" files of the folder's whole tree, depth first, entries
-// of each folder in name order, each real folder visited once.
+// of each folder in name order, each real folder visited once. Named pipes,
+// sockets and devices (or links to them) are not recordings and are left out.
 void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files);
 // The same, noting every folder that could not be listed.
 void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files,
