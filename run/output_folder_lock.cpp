@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "base/open_folder.h"
 #include "base/temp_file.h"
 #include "base/utf8_path.h"
 #include "ks/ks_file.h"
@@ -32,30 +33,39 @@ std::optional<OutputFolderLock> OutputFolderLock::take(const fs::path& ksOutputF
 
 std::vector<fs::path> removeLeftoverTempFiles(const fs::path& ksOutputFolder) {
   // The KS output folder itself is the one locked, link or not; below it the
-  // folders this program writes into.
-  std::vector<fs::path> folders{ksOutputFolder};
+  // folders this program writes into, each opened from the folder above it
+  // and never through a link (a result folder that is a link may be another
+  // folder's, whose batch may be writing there). Listing and removing go
+  // through the opened folders: swapping one for a link meanwhile leads the
+  // removals nowhere else.
   std::error_code ec;
-  const bool errorIsLink = fs::is_symlink(ksOutputFolder / "Error", ec);
-  if (!errorIsLink) folders.push_back(ksOutputFolder / "Error");
+  std::vector<std::unique_ptr<OpenFolder>> folders;
+  folders.push_back(OpenFolder::open(ksOutputFolder, ec));
+  if (!folders.back()) return {};
+  const OpenFolder* error = nullptr;
+  if (auto opened = folders.front()->openChild("Error", ec)) {
+    error = opened.get();
+    folders.push_back(std::move(opened));
+  }
+  const OpenFolder* top = folders.front().get();
   for (int i = 0; i < ks::kResultFolderCount; ++i) {
-    const auto result = static_cast<ks::ResultFolder>(i);
-    const fs::path folder = ks::resultFolderPath(ksOutputFolder, result);
-    const bool belowError = result != ks::ResultFolder::Normal;
-    if (!fs::is_symlink(folder, ec) && !(belowError && errorIsLink)) folders.push_back(folder);
+    const fs::path relative = ks::resultFolderPath(fs::path(), static_cast<ks::ResultFolder>(i));
+    const OpenFolder* above = relative.has_parent_path() ? error : top;
+    if (!above) continue;
+    if (auto folder = above->openChild(relative.filename(), ec)) folders.push_back(std::move(folder));
   }
 
   std::vector<fs::path> removed;
-  for (const fs::path& folder : folders) {
+  auto tidy = [&](const OpenFolder& folder) {
     std::error_code listing;
-    for (fs::directory_iterator it(folder, listing), end; !listing && it != end; it.increment(listing)) {
-      if (!isTempFileName(pathUtf8(it->path().filename()))) continue;
+    for (const fs::path& name : folder.names(listing)) {
+      if (!isTempFileName(pathUtf8(name))) continue;
       std::error_code entry;
-      const fs::file_type type = it->symlink_status(entry).type();
-      if (entry || (type != fs::file_type::regular && type != fs::file_type::symlink)) continue;
-      if (fs::remove(it->path(), entry)) removed.push_back(it->path());
+      if (folder.removeFileOrLink(name, entry)) removed.push_back(folder.path() / name);
     }
-    // A folder not there (yet) or unreadable: nothing to tidy there.
-  }
+    // A folder unreadable: nothing to tidy there.
+  };
+  for (const auto& folder : folders) tidy(*folder);
   return removed;
 }
 

@@ -8,6 +8,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #include "base/error.h"
 #include "base/temp_file.h"
@@ -113,6 +119,50 @@ TEST(OutputFolderLock, LeftoverTemporaryFilesAreRemovedOnceLocked) {
   EXPECT_EQ(tempFilesIn(elsewhere).size(), 1u);
   for (const fs::path& f : {ks / "keep.txt", ks / "a.txt.tmp", normal / ".a.txt.vorn-tmp"}) EXPECT_TRUE(fs::exists(f)) << f;
 }
+
+#ifndef _WIN32
+// Someone who can write the KS output folder swaps a result folder for a
+// link to another folder, back and forth, while a run tidies: the removals
+// stay in the folder that was listed, and the other folder's files of the
+// same names stay.
+TEST(OutputFolderLock, SwappingAResultFolderForALinkLeadsNoRemovalElsewhere) {
+  if (!fs::exists("/proc/self/fd")) GTEST_SKIP() << "needs /proc/self/fd to reach a folder being moved";
+  TempDir dir;
+  const fs::path ks = dir.path() / utf8Path("국토부파일"), normal = ks / utf8Path("정상");
+  const fs::path aside = ks / "aside", link = ks / "link", victim = dir.path() / "victim";
+  fs::create_directories(normal);
+  fs::create_directories(victim);
+  fs::create_directory_symlink(victim, link);
+  std::vector<std::string> names;
+  for (int i = 0; i < 5; ++i) names.push_back(tempFileName(std::to_string(i).append(".txt"), "0123456789ab"));
+  for (const std::string& n : names) touch(victim / n);
+  // The real folder wherever it is moved to.
+  const int folderFd = ::open(normal.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folderFd, 0);
+  const fs::path real = fs::path("/proc/self/fd") / std::to_string(folderFd);
+
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    while (!done) {
+      std::error_code ec;
+      fs::rename(normal, aside, ec);
+      fs::rename(link, normal, ec);
+      fs::rename(normal, link, ec);
+      fs::rename(aside, normal, ec);
+    }
+  });
+  std::size_t victimsLeft = names.size();
+  for (int round = 0; round < 200 && victimsLeft == names.size(); ++round) {
+    for (const std::string& n : names) std::ofstream(real / n).put('x');
+    removeLeftoverTempFiles(ks);
+    victimsLeft = tempFilesIn(victim).size();
+  }
+  done = true;
+  swapper.join();
+  ::close(folderFd);
+  EXPECT_EQ(victimsLeft, names.size());
+}
+#endif
 
 }  // namespace
 }  // namespace vorn
