@@ -45,6 +45,8 @@ std::string problemMessage(const FileProblem& p) {
       return "cannot read " + quoted(p.file) + ": " + errorText(p.reason) + " (the other files are converted)";
     case FileProblem::Kind::ChangedWhileRead:
       return quoted(p.file) + " changed while it was read; its trips are converted as read";
+    case FileProblem::Kind::OutOfMemory:
+      return "out of memory converting " + quoted(p.file) + " (its KS files so far are kept, the other files are converted)";
   }
   return quoted(p.file);
 }

@@ -116,14 +116,15 @@ struct FileProblem {
   enum class Kind {
     Unreadable,        // it could not be opened; none of it was converted
     ChangedWhileRead,  // its size or modification time changed during the read; converted as read
+    OutOfMemory,       // memory ran out while it was read or converted; its KS files written so far stay
   };
   std::filesystem::path file;
   Kind kind = Kind::Unreadable;
   std::error_code reason;  // why it could not be opened (Unreadable)
 };
 
-// The result-log text of a problem: "<path> 읽기 실패: <reason>" or
-// "<path> 읽는 중 변경됨".
+// The result-log text of a problem: "<path> 읽기 실패: <reason>",
+// "<path> 읽는 중 변경됨" or "<path> 메모리 부족".
 std::string fileProblemText(const FileProblem& problem);
 
 // Runs the files of one batch. The trip list belongs to the caller (the

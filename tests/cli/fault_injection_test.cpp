@@ -292,5 +292,32 @@ TEST_F(ConverterUnderFaults, GigabytesOfZerosAreReadInBoundedMemory) {
   EXPECT_EQ(fs::file_size(in / "zeros.dtg"), size);
 }
 
+// A damaged file whose one trip claims more samples than memory holds (a
+// trip header, then a gigabyte of zeros) under a limit on the address
+// space: that file fails as "메모리 부족", the files around it are converted,
+// and the run ends with 74.
+TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
+#ifdef VORN_UNDER_SANITIZER
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+  DtgBytes first, last;
+  addTrip(first, 10, 600);
+  addTrip(last, 12, 600);
+  writeInput("a.dtg", first);
+  writeInput("c.dtg", last);
+  DtgBytes().header(HeaderBytes().startTime(14, 3, 11, 9, 0, 0)).writeTo(in / "b.dtg");
+  fs::resize_file(in / "b.dtg", std::uintmax_t{1} << 30);  // sparse: no disk blocks behind it
+  inputsBefore.clear();
+
+  const ChildResult run = convert({"--out", out.string(), in.string()}, ChildLimits{{}, {}, rlim_t{384} << 20});
+  EXPECT_EQ(run.status, kExitIoError) << run.out << run.err;
+  EXPECT_TRUE(contains(run.err, "out of memory converting")) << run.err;
+  const std::string log = cp949::toUtf8(test::readWhole(ksOutput / utf8Path("결과.LOG")));
+  EXPECT_TRUE(contains(log, (in / "b.dtg").string() + " 메모리 부족")) << log;
+  EXPECT_EQ(tree(ksOutput / utf8Path("정상")).size(), 2u) << log;
+  expectWholeKsFiles(ksOutput);
+  fs::remove(in / "b.dtg");
+}
+
 }  // namespace
 }  // namespace vorn
