@@ -127,10 +127,12 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   ConversionEvents& events = options.reportFile ? static_cast<ConversionEvents&>(analysing) : counted;
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, events, clock);
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
+  runner.setOutputFolderWaitLimit(options.waitLimit);
   if (options.verbosity != Verbosity::Quiet)
-    progress.setWaitListener([&progress](const fs::path& folder) {
+    progress.setWaitListener([&progress, &options](const fs::path& folder, const std::string& holder) {
       progress.clearLine();
-      printError("waiting for another conversion into " + quoted(folder) + " to finish ...");
+      printError("waiting for another conversion into " + quoted(folder) + heldByText(holder) + " to finish (at most " +
+                 std::to_string(options.waitLimit.count()) + " s) ...");
     });
   int status = kExitOk;
   try {
@@ -157,7 +159,10 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;
     progress.clearLine();
-    printError(std::string(e.what()) + "; not waiting (--no-wait)");
+    printError(std::string(e.what()) +
+               (options.waitForOutputFolder
+                    ? "; gave up after waiting " + std::to_string(options.waitLimit.count()) + " s (--wait)"
+                    : std::string("; not waiting (--no-wait)")));
   } catch (const IoError& e) {
     status = exitStatusFor(e.kind());
     progress.clearLine();

@@ -2,6 +2,7 @@
 // The command-line converter's one job: a drop batch over the paths given,
 // without questions, reported on the terminal.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ struct ConvertOptions {
   std::optional<std::filesystem::path> outDir;  // the KS output folder goes inside it
   Verbosity verbosity = Verbosity::Normal;
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
+  std::chrono::seconds waitLimit{600};  // then exit 75 naming the holder
   // Write the driving report of the converted trips here (.csv or .html).
   std::optional<std::filesystem::path> reportFile;
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();

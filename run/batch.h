@@ -1,6 +1,7 @@
 #pragma once
 // A batch: settle the KS output folder, collect the input files, and run each
 // file through the reader and the trip converter.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -154,11 +155,13 @@ class BatchRunner {
   //
   // A batch with files holds the KS output folder's lock for its whole run
   // (output_folder_lock.h): while another batch holds it, this one tells
-  // waitingForOutputFolder and waits (a stop ends the wait), or throws OutputFolderBusy when
-  // told not to wait.
+  // waitingForOutputFolderHeldBy and waits (a stop ends the wait), or throws OutputFolderBusy when
+  // told not to wait. After each wait limit it asks keepWaitingForOutputFolder and
+  // throws OutputFolderBusy unless told to wait on.
   void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
 
   void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
+  void setOutputFolderWaitLimit(std::chrono::milliseconds limit) { outputFolderWaitLimit_ = limit; }
 
   // The next file is read on a second thread while the current one is
   // converted (on by default; off, every file is read in its turn, as on a
@@ -213,6 +216,7 @@ class BatchRunner {
   bool readAhead_ = true;
   std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;
   bool waitForOutputFolder_ = true;
+  std::chrono::milliseconds outputFolderWaitLimit_{std::chrono::minutes(10)};
 };
 
 }  // namespace vorn

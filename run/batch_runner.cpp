@@ -64,9 +64,13 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   std::optional<OutputFolderLock> lock;
   if (!files.empty()) {
     ensureKsOutputFolder(ksOutputFolder);
-    lock = OutputFolderLock::take(ksOutputFolder, {waitForOutputFolder_,
-                                                   [&] { events_.waitingForOutputFolder(ksOutputFolder); },
-                                                   [&] { return events_.stopRequested(); }});
+    lock = OutputFolderLock::take(
+        ksOutputFolder,
+        {waitForOutputFolder_,
+         [&](const std::string& holder) { events_.waitingForOutputFolderHeldBy(ksOutputFolder, holder); },
+         [&] { return events_.stopRequested(); }},
+        {outputFolderWaitLimit_,
+         [&](const std::string& holder) { return events_.keepWaitingForOutputFolder(ksOutputFolder, holder); }});
     if (!lock) {
       stopped_ = true;
       events_.batchFinished(true);

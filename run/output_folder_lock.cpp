@@ -1,5 +1,6 @@
 #include "run/output_folder_lock.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/open_folder.h"
@@ -11,22 +12,32 @@ namespace vorn {
 
 namespace fs = std::filesystem;
 
-OutputFolderBusy::OutputFolderBusy(fs::path folder)
-    : std::runtime_error("another conversion into '" + pathUtf8(folder) + "' is running"),
-      folder_(std::move(folder)) {}
+std::string heldByText(const std::string& holder) { return holder.empty() ? std::string() : ", held by " + holder; }
 
-std::optional<OutputFolderLock> OutputFolderLock::take(const fs::path& ksOutputFolder, const Waiting& waiting) {
+OutputFolderBusy::OutputFolderBusy(fs::path folder, std::string holder)
+    : std::runtime_error("another conversion into '" + pathUtf8(folder) + "' is running" + heldByText(holder)),
+      folder_(std::move(folder)), holder_(std::move(holder)) {}
+
+std::optional<OutputFolderLock> OutputFolderLock::take(const fs::path& ksOutputFolder, const Waiting& waiting,
+                                                       const OutputFolderWaitLimit& limit) {
   auto file = std::make_unique<LockFile>(ksOutputFolder / utf8Path(kOutputFolderLockName));
   if (!file->tryLock()) {
-    if (!waiting.wait) throw OutputFolderBusy(ksOutputFolder);
-    if (waiting.started) waiting.started();
+    if (!waiting.wait) throw OutputFolderBusy(ksOutputFolder, file->holder());
+    if (waiting.started) waiting.started(file->holder());
     // Polled rather than blocked on, so that a stop (Ctrl-C, the window
     // closing) ends the wait at once.
+    auto waitEnds = std::chrono::steady_clock::now() + limit.limit;
     do {
       if (waiting.stopRequested && waiting.stopRequested()) return std::nullopt;
-      std::this_thread::sleep_for(kRetryInterval);
+      if (std::chrono::steady_clock::now() >= waitEnds) {
+        const std::string holder = file->holder();
+        if (!limit.keepWaiting || !limit.keepWaiting(holder)) throw OutputFolderBusy(ksOutputFolder, holder);
+        waitEnds = std::chrono::steady_clock::now() + limit.limit;
+      }
+      std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(kRetryInterval, limit.limit));
     } while (!file->tryLock());
   }
+  file->recordHolder(LockFile::thisProcessAsHolder());
   removeLeftoverTempFiles(ksOutputFolder);
   return OutputFolderLock(std::move(file));
 }
