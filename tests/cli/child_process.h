@@ -31,7 +31,6 @@ namespace vorn::test {
 struct ChildLimits {
   std::optional<uid_t> runAsUser;          // drop to this user (and group) before running
   std::optional<rlim_t> maxFileSizeBytes;  // RLIMIT_FSIZE: writes beyond it fail with EFBIG
-  std::optional<rlim_t> maxAddressSpaceBytes;  // RLIMIT_AS: allocations beyond it fail
 };
 #else
 struct ChildLimits {
@@ -150,10 +149,6 @@ inline RunningChild startChild(const std::filesystem::path& program, const std::
     // Signals the test runner ignores (run in the background, under nohup) are
     // not ignored by the child: a test may send them.
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) ::signal(sig, SIG_DFL);
-    if (limits.maxAddressSpaceBytes) {
-      const rlimit lim{*limits.maxAddressSpaceBytes, *limits.maxAddressSpaceBytes};
-      if (::setrlimit(RLIMIT_AS, &lim) != 0) ::_exit(125);
-    }
     if (limits.maxFileSizeBytes) {
       ::signal(SIGXFSZ, SIG_IGN);  // an ignored signal stays ignored across exec: writes fail with EFBIG instead
       const rlimit lim{*limits.maxFileSizeBytes, *limits.maxFileSizeBytes};

@@ -309,7 +309,10 @@ TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
   fs::resize_file(in / "b.dtg", std::uintmax_t{1} << 30);  // sparse: no disk blocks behind it
   inputsBefore.clear();
 
-  const ChildResult run = convert({"--out", out.string(), in.string()}, ChildLimits{{}, {}, rlim_t{384} << 20});
+  // The limit set by a shell that then becomes the converter.
+  const ChildResult run = test::runChild(
+      "/bin/sh", {"-c", "ulimit -v 393216 && exec \"$0\" \"$@\"", program.string(), "--out", out.string(), in.string()},
+      dir.path());
   EXPECT_EQ(run.status, kExitIoError) << run.out << run.err;
   EXPECT_TRUE(contains(run.err, "out of memory converting")) << run.err;
   const std::string log = cp949::toUtf8(test::readWhole(ksOutput / utf8Path("결과.LOG")));
