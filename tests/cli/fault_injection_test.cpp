@@ -322,5 +322,43 @@ TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
   fs::remove(in / "b.dtg");
 }
 
+// A "국토부파일" or a result folder that is another user's link is refused
+// with 73 naming it, and nothing is written where it leads; root's links
+// and one's own are followed.
+TEST_F(ConverterUnderFaults, AnotherUsersLinkAsAnOutputFolderIsRefused) {
+  const std::optional<uid_t> other = unprivilegedUser();
+  if (::geteuid() != 0 || !other || *other == ::geteuid()) GTEST_SKIP() << "giving a link to another user takes root";
+  DtgBytes file;
+  addTrip(file, 10, 600);
+  writeInput("a.dtg", file);
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const auto linkOf = [&](const fs::path& link, uid_t owner) {
+    fs::create_directory_symlink(elsewhere, link);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
+  };
+  const struct {
+    const char* what;
+    fs::path link;
+  } cases[] = {{"the KS output folder", ksOutput}, {"a result folder", ksOutput / utf8Path("정상")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    fs::create_directories(c.link.parent_path());
+    linkOf(c.link, *other);
+    const ChildResult refused = convert({"--out", out.string(), (in / "a.dtg").string()});
+    EXPECT_EQ(refused.status, kExitCantCreate) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "a link of another user, not followed '" + c.link.string() + "'")) << refused.err;
+    EXPECT_TRUE(tree(elsewhere).empty());
+
+    ASSERT_EQ(::lchown(c.link.c_str(), 0, 0), 0);  // root's: followed
+    const ChildResult followed = convert({"--out", out.string(), (in / "a.dtg").string()});
+    EXPECT_EQ(followed.status, 0) << followed.err;
+    EXPECT_FALSE(tree(elsewhere).empty());
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+  }
+}
+
 }  // namespace
 }  // namespace vorn
