@@ -24,7 +24,8 @@ class LockFile {
   // a file elsewhere), or belongs to another user than the one running and
   // the one who owns the folder it lies in.
   explicit LockFile(const std::filesystem::path& path);
-  // Releases the lock and closes the file; the file stays.
+  // Removes the holder line this process recorded, releases the lock and
+  // closes the file; the file stays.
   ~LockFile();
   LockFile(const LockFile&) = delete;
   LockFile& operator=(const LockFile&) = delete;
@@ -51,6 +52,7 @@ class LockFile {
   std::filesystem::path path_;
   std::intptr_t handle_ = -1;  // a file descriptor or a Windows HANDLE
   bool writable_ = false;
+  bool recorded_ = false;  // a holder line was written, and is removed on release
 };
 
 // The holder line of a lock file's bytes (from its first byte on, or from

@@ -58,7 +58,10 @@ LockFile::LockFile(const std::filesystem::path& path) : path_(path) {
 }
 
 LockFile::~LockFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));  // releases the lock
+  if (handle_ < 0) return;
+  // The holder's line goes with the holder; a killed one's stays until the next.
+  if (recorded_) (void)!::ftruncate(static_cast<int>(handle_), 0);
+  ::close(static_cast<int>(handle_));  // releases the lock
 }
 
 bool LockFile::tryLock() {
@@ -75,7 +78,7 @@ void LockFile::recordHolder(std::string_view holder) {
   const int fd = static_cast<int>(handle_);
   const std::string bytes = lockFileBytesFor(holder);
   // Who holds it is told only; a failure here does not stop the batch.
-  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
+  if (::ftruncate(fd, 0) == 0) recorded_ = ::pwrite(fd, bytes.data(), bytes.size(), 0) > 0;
 }
 
 std::string LockFile::holder() const {

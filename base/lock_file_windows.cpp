@@ -48,7 +48,11 @@ LockFile::LockFile(const std::filesystem::path& path) : path_(path) {
 }
 
 LockFile::~LockFile() {
-  if (handle_ != -1) ::CloseHandle(asHandle(handle_));  // releases the lock
+  if (handle_ == -1) return;
+  // The holder's line goes with the holder; a killed one's stays until the next.
+  LARGE_INTEGER start{};
+  if (recorded_ && ::SetFilePointerEx(asHandle(handle_), start, nullptr, FILE_BEGIN)) ::SetEndOfFile(asHandle(handle_));
+  ::CloseHandle(asHandle(handle_));  // releases the lock
 }
 
 bool LockFile::tryLock() {
@@ -66,7 +70,7 @@ void LockFile::recordHolder(std::string_view holder) {
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(h, start, nullptr, FILE_BEGIN) || !::SetEndOfFile(h)) return;
   DWORD written = 0;
-  ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  recorded_ = ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written > 0;
 }
 
 std::string LockFile::holder() const {
