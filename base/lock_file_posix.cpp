@@ -47,6 +47,8 @@ LockFile::LockFile(const std::filesystem::path& path) : path_(path) {
   // A hard link would make the lock of this folder that of another file,
   // which somebody else may hold.
   if (st.st_nlink != 1) refuse(fd, path, "the lock file has more than one link", std::errc::too_many_links);
+  // One made open to all (by an earlier version) is closed to others now.
+  if (st.st_uid == ::geteuid() && (st.st_mode & S_IRWXO) != 0) (void)::fchmod(fd, st.st_mode & 0770);
   if (st.st_uid != ::geteuid()) {
     // Another user's lock file is taken only in a folder of that user.
     struct stat folder {};

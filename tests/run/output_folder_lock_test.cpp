@@ -140,6 +140,10 @@ TEST(OutputFolderLock, ALockFileOthersCouldHoldIsRefused) {
   struct stat st {};
   ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & S_IRWXO, 0u) << std::oct << st.st_mode;
+  fs::permissions(lockFile, fs::perms::others_read, fs::perm_options::add);  // as earlier versions made it
+  { const auto lock = OutputFolderLock::take(dir.path(), kNoWait); }
+  ASSERT_EQ(::stat(lockFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & S_IRWXO, 0u) << std::oct << st.st_mode;
 
   TempDir linked;
   const fs::path elsewhere = linked.path() / "elsewhere";
