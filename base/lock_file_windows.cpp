@@ -91,9 +91,8 @@ std::string LockFile::thisProcessAsHolder() {
   DWORD hostSize = MAX_COMPUTERNAME_LENGTH + 1;
   const std::string hostText = ::GetComputerNameW(host, &hostSize) ? windows::utf8FromWide(host) : std::string("?");
   const std::time_t now = std::time(nullptr);
-  std::tm utc{};
   char since[32] = "?";
-  if (::gmtime_s(&utc, &now) == 0) std::strftime(since, sizeof since, "%Y-%m-%d %H:%M:%S", &utc);
+  if (const std::tm* utc = std::gmtime(&now)) std::strftime(since, sizeof since, "%Y-%m-%d %H:%M:%S", utc);
   return user + " on " + hostText + ", process " + std::to_string(::GetCurrentProcessId()) + ", since " + since +
          " UTC";
 }
