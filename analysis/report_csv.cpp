@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "analysis/report_text.h"
+#include "analysis/report_output.h"
 #include "base/replace_file.h"
+#include "base/temp_file.h"
 #include "base/utf8_path.h"
 
 namespace vorn::analysis {
@@ -35,7 +37,7 @@ std::string csvField(std::string s) {
   return q + "\"";
 }
 
-void csvLine(std::string& out, const std::vector<std::string>& cells) {
+void csvLine(ReportOutput& out, const std::vector<std::string>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (i) out += ',';
     out += csvField(cells[i]);
@@ -54,8 +56,8 @@ std::optional<ReportFormat> reportFormatFor(const std::filesystem::path& file) {
   return std::nullopt;
 }
 
-std::string reportCsv(const DrivingReport& report) {
-  std::string out = "\xEF\xBB\xBF";
+void writeCsv(ReportOutput& out, const DrivingReport& report) {
+  out += "\xEF\xBB\xBF";
   csvLine(out, {"운행 분석 보고서"});
   csvLine(out, {assumedLimitNotice(report.options().thresholds)});
   out += "\r\n";
@@ -72,14 +74,30 @@ std::string reportCsv(const DrivingReport& report) {
   out += "\r\n";
   csvLine(out, {"범례"});
   for (const std::string& line : legendLines(report.options().thresholds)) csvLine(out, {line});
-  return out;
+}
+
+std::string reportCsv(const DrivingReport& report) {
+  std::string text;
+  ReportOutput out(text);
+  writeCsv(out, report);
+  return text;
 }
 
 void writeReport(const std::filesystem::path& file, ReportFormat format, const DrivingReport& report) {
-  const std::string text = format == ReportFormat::Csv    ? reportCsv(report)
-                           : format == ReportFormat::Html ? reportHtml(report)
-                                                          : reportXlsx(report);
-  replaceFile(file, {text});
+  if (format == ReportFormat::Xlsx) {
+    replaceFile(file, {reportXlsx(report)});
+    return;
+  }
+  // Streamed into the temporary file: the text of a large batch is never
+  // held whole.
+  TempFileBeside temp(file);
+  ReportOutput out(temp);
+  if (format == ReportFormat::Csv)
+    writeCsv(out, report);
+  else
+    writeHtml(out, report);
+  out.flush();
+  temp.replaceTarget();
 }
 
 }  // namespace vorn::analysis

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "analysis/report_files.h"
+#include "analysis/report_output.h"
 #include "analysis/report_text.h"
 
 namespace vorn::analysis {
@@ -22,24 +23,24 @@ std::string escaped(const std::string& s) {
   return out;
 }
 
-void table(std::string& out, const std::vector<std::string>& headings,
-           const std::vector<std::vector<std::string>>& rows) {
+// A table written row by row: its head, each row, its end.
+void tableStart(ReportOutput& out, const std::vector<std::string>& headings) {
   out += "<table>\n<thead><tr>";
   for (const std::string& h : headings) out += "<th>" + escaped(h) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
-  for (const auto& row : rows) {
-    out += "<tr>";
-    for (const std::string& cell : row) out += "<td>" + escaped(cell) + "</td>";
-    out += "</tr>\n";
-  }
-  out += "</tbody>\n</table>\n";
 }
+void tableRow(ReportOutput& out, const std::vector<std::string>& row) {
+  out += "<tr>";
+  for (const std::string& cell : row) out += "<td>" + escaped(cell) + "</td>";
+  out += "</tr>\n";
+}
+void tableEnd(ReportOutput& out) { out += "</tbody>\n</table>\n"; }
 
 enum class Who { Batch, Vehicle, Driver };
 
 // A row table with the columns that say something for its kind of row; the
 // result folders in one column, so that the behaviours fit on a page.
-void rowTable(std::string& out, const std::vector<ReportRow>& rows, Who who, bool perDay) {
+void rowTable(ReportOutput& out, const std::vector<ReportRow>& rows, Who who, bool perDay) {
   std::vector<std::string> h;
   if (who == Who::Vehicle) h = {"차량번호", "차종"};
   if (who == Who::Driver) h = {"운전자 코드", "운전자"};
@@ -49,7 +50,7 @@ void rowTable(std::string& out, const std::vector<ReportRow>& rows, Who who, boo
   for (Behaviour b : kBehaviours) h.emplace_back(behaviourName(b));
   h.emplace_back("합계");
   h.emplace_back("100km당");
-  std::vector<std::vector<std::string>> cells;
+  tableStart(out, h);
   for (const ReportRow& r : rows) {
     std::vector<std::string> c;
     if (who == Who::Vehicle) c = {r.plate, r.vehicleClassName};
@@ -61,13 +62,13 @@ void rowTable(std::string& out, const std::vector<ReportRow>& rows, Who who, boo
     for (Behaviour b : kBehaviours) c.push_back(std::to_string(r.counts[index(b)]));
     c.push_back(std::to_string(r.totalEvents()));
     c.push_back(rateText(r));
-    cells.push_back(std::move(c));
+    tableRow(out, c);
   }
-  table(out, h, cells);
+  tableEnd(out);
 }
 
 // Bars of the batch's count of each behaviour.
-void behaviourChart(std::string& out, const ReportRow& total) {
+void behaviourChart(ReportOutput& out, const ReportRow& total) {
   const int width = 760, height = 240, left = 40, bottom = 40, top = 16;
   long long most = 1;
   for (long long n : total.counts) most = std::max(most, n);
@@ -98,7 +99,7 @@ void behaviourChart(std::string& out, const ReportRow& total) {
 }
 
 // Horizontal bars of each driver's events per 100 km, highest first.
-void driverRateChart(std::string& out, const std::vector<ReportRow>& drivers) {
+void driverRateChart(ReportOutput& out, const std::vector<ReportRow>& drivers) {
   const int width = 760, rowHeight = 22, left = 230, right = 130, top = 8;
   const int height = top * 2 + rowHeight * static_cast<int>(std::max<std::size_t>(drivers.size(), 1));
   double most = 0;
@@ -138,9 +139,8 @@ tr{page-break-inside:avoid}h2{page-break-after:avoid}section{page-break-inside:a
 
 }  // namespace
 
-std::string reportHtml(const DrivingReport& report) {
+void writeHtml(ReportOutput& out, const DrivingReport& report) {
   const ReportRow total = report.total();
-  std::string out;
   out += "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>운행 분석 보고서</title>\n<style>\n";
   out += kStyle;
   out += "\n</style>\n</head>\n<body>\n<h1>운행 분석 보고서</h1>\n";
@@ -186,26 +186,31 @@ std::string reportHtml(const DrivingReport& report) {
   }
 
   out += "<h2>KS 파일별</h2>\n<div class=\"wide\">\n";
-  std::vector<std::vector<std::string>> files;
+  tableStart(out, {"KS 파일", "결과 폴더", "차량번호", "운전자 코드", "시작", "운행 시간", "거리(km)", "최고 속도(km/h)",
+                   "행동", "100km당"});
   for (const TripAnalysis& t : report.trips()) {
     ReportRow r;
     r.add(t);
-    files.push_back({t.ksFileName, t.resultFolder, t.plate, t.driverCode, dateTimeText(t.start),
-                     hoursMinutesSeconds(t.seconds), fixed(t.distanceKm, 1), std::to_string(t.maxSpeed),
-                     std::to_string(r.totalEvents()), rateText(r)});
+    tableRow(out, {t.ksFileName, t.resultFolder, t.plate, t.driverCode, dateTimeText(t.start),
+                   hoursMinutesSeconds(t.seconds), fixed(t.distanceKm, 1), std::to_string(t.maxSpeed),
+                   std::to_string(r.totalEvents()), rateText(r)});
   }
-  table(out, {"KS 파일", "결과 폴더", "차량번호", "운전자 코드", "시작", "운행 시간", "거리(km)", "최고 속도(km/h)", "행동",
-              "100km당"},
-        files);
+  tableEnd(out);
   out += "</div>\n<h2>행동 목록</h2>\n<div class=\"wide\">\n";
-  std::vector<std::vector<std::string>> events;
+  tableStart(out, eventHeadings());
   for (const TripAnalysis& t : report.trips())
-    for (const DrivingEvent& e : t.events) events.push_back(eventCells(t, e));
-  table(out, eventHeadings(), events);
+    for (const DrivingEvent& e : t.events) tableRow(out, eventCells(t, e));
+  tableEnd(out);
   out += "</div>\n<h2>범례</h2>\n<ul class=\"legend\">\n";
   for (const std::string& line : legendLines(report.options().thresholds)) out += "<li>" + escaped(line) + "</li>\n";
   out += "</ul>\n</body>\n</html>\n";
-  return out;
+}
+
+std::string reportHtml(const DrivingReport& report) {
+  std::string text;
+  ReportOutput out(text);
+  writeHtml(out, report);
+  return text;
 }
 
 }  // namespace vorn::analysis

@@ -108,9 +108,11 @@ std::string summaryText(const BatchSummary& s) {
   std::string unreadable, changed;
   std::int64_t unreadableCount = 0, changedCount = 0;
   for (const FileProblem& p : s.fileProblems) {
-    if (p.kind == FileProblem::Kind::Unreadable) {
+    if (p.kind == FileProblem::Kind::Unreadable || p.kind == FileProblem::Kind::OutOfMemory) {
       ++unreadableCount;
-      unreadable += "  " + terminalPath(p.file) + ": " + errorText(p.reason) + "\n";
+      unreadable += "  " + terminalPath(p.file) + ": " +
+                    (p.kind == FileProblem::Kind::OutOfMemory ? std::string("out of memory") : errorText(p.reason)) +
+                    "\n";
     } else {
       ++changedCount;
       changed += "  " + terminalPath(p.file) + "\n";

@@ -67,6 +67,9 @@ std::string reportText(const CheckReport& r) {
     if (f.check.unlistedProblems != 0)
       out += terminalText(pathUtf8(f.path)) + ": " + std::to_string(f.check.unlistedProblems) +
              " more problems not listed\n";
+    if (f.check.stoppedAtLine != 0)
+      out += terminalText(pathUtf8(f.path)) + ": check stopped after line " + std::to_string(f.check.stoppedAtLine) +
+             " at " + std::to_string(ks::kMaxListedProblems) + " problems; the rest of the file is not checked\n";
   }
   if (r.withProblems != 0) out += "\n";
   out += filesText(r.files.size()) + " checked, " + std::to_string(r.withProblems) + " with problems\n";
@@ -90,7 +93,7 @@ std::string reportJson(const CheckReport& r) {
   out += "  \"files\": [";
   for (std::size_t i = 0; i < r.files.size(); ++i) {
     const CheckedFile& f = r.files[i];
-    out += std::string(i ? "," : "") + "\n    {\"path\": " + jsonString(pathUtf8(f.path)) +
+    out += std::string(i ? "," : "") + "\n    {" + jsonPathMembers(pathUtf8(f.path)) +
            ", \"passed\": " + (f.check.passed() ? "true" : "false") + ", \"problems\": [";
     for (std::size_t k = 0; k < f.check.problems.size(); ++k) {
       const ks::KsProblem& p = f.check.problems[k];
@@ -101,12 +104,13 @@ std::string reportJson(const CheckReport& r) {
              ", \"found\": " + jsonString(p.found) + ", \"message\": " + jsonString(ks::problemMessage(p)) + "}";
     }
     out += std::string(f.check.problems.empty() ? "" : "\n    ") +
-           "], \"unlisted_problems\": " + number(f.check.unlistedProblems) + "}";
+           "], \"unlisted_problems\": " + number(f.check.unlistedProblems) +
+           ", \"stopped_at_line\": " + number(f.check.stoppedAtLine) + "}";
   }
   out += std::string(r.files.empty() ? "" : "\n  ") + "],\n";
   out += "  \"unreadable\": [";
   for (std::size_t i = 0; i < r.unreadable.size(); ++i)
-    out += std::string(i ? ", " : "") + "{\"path\": " + jsonString(pathUtf8(r.unreadable[i].first)) +
+    out += std::string(i ? ", " : "") + "{" + jsonPathMembers(pathUtf8(r.unreadable[i].first)) +
            ", \"reason\": " + jsonString(r.unreadable[i].second) + "}";
   out += "]\n}\n";
   return out;

@@ -47,6 +47,8 @@ std::string problemMessage(const FileProblem& p) {
       return "cannot read " + quoted(p.file) + ": " + errorText(p.reason) + " (the other files are converted)";
     case FileProblem::Kind::ChangedWhileRead:
       return quoted(p.file) + " changed while it was read; its trips are converted as read";
+    case FileProblem::Kind::OutOfMemory:
+      return "out of memory converting " + quoted(p.file) + " (its KS files so far are kept, the other files are converted)";
   }
   return quoted(p.file);
 }
@@ -135,10 +137,12 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, events, clock);
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   runner.setWriteMovedAgain(options.writeMovedAgain);
+  runner.setOutputFolderWaitLimit(options.waitLimit);
   if (options.verbosity != Verbosity::Quiet)
-    progress.setWaitListener([&progress](const fs::path& folder) {
+    progress.setWaitListener([&progress, &options](const fs::path& folder, const std::string& holder) {
       progress.clearLine();
-      printError("waiting for another conversion into " + quoted(folder) + " to finish ...");
+      printError("waiting for another conversion into " + quoted(folder) + heldByText(holder) + " to finish (at most " +
+                 std::to_string(options.waitLimit.count()) + " s) ...");
     });
   int status = kExitOk;
   try {
@@ -169,7 +173,10 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   } catch (const OutputFolderBusy& e) {
     status = kExitTempFail;
     progress.clearLine();
-    printError(std::string(e.what()) + "; not waiting (--no-wait)");
+    printError(std::string(e.what()) +
+               (options.waitForOutputFolder
+                    ? "; gave up after waiting " + std::to_string(options.waitLimit.count()) + " s (--wait)"
+                    : std::string("; not waiting (--no-wait)")));
   } catch (const IoError& e) {
     status = exitStatusFor(e.kind());
     progress.clearLine();

@@ -2,6 +2,7 @@
 // The command-line converter's one job: a drop batch over the paths given,
 // without questions, reported on the terminal.
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -18,6 +19,7 @@ struct ConvertOptions {
   Verbosity verbosity = Verbosity::Normal;
   bool waitForOutputFolder = true;  // false: exit 75 when another conversion holds the KS output folder
   bool writeMovedAgain = false;     // write again the trips whose KS files were moved out of the folder
+  std::chrono::seconds waitLimit{600};  // then exit 75 naming the holder
   // Write the driving report of the converted trips here (.csv, .html or .xlsx).
   std::optional<std::filesystem::path> reportFile;
   std::optional<std::filesystem::path> thresholdsFile;  // where `thresholds` was read from, if anywhere

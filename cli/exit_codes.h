@@ -14,7 +14,7 @@ inline constexpr int kExitNoInput = 66;      // EX_NOINPUT: an input path is mis
 inline constexpr int kExitSoftware = 70;     // EX_SOFTWARE: an internal error
 inline constexpr int kExitCantCreate = 73;   // EX_CANTCREAT: the output cannot be created
 inline constexpr int kExitIoError = 74;      // EX_IOERR: a read or a write failed
-inline constexpr int kExitTempFail = 75;     // EX_TEMPFAIL: the KS output folder is busy (--no-wait)
+inline constexpr int kExitTempFail = 75;     // EX_TEMPFAIL: the KS output folder is busy (--no-wait, --wait)
 inline constexpr int kExitConfig = 78;       // EX_CONFIG: the thresholds file cannot be read or is wrong
 inline constexpr int kExitInterrupted = 130; // stopped by Ctrl-C (128 + SIGINT)
 
@@ -42,10 +42,12 @@ inline constexpr const char* kExitStatusHelp =
     "  64   usage error (unknown option, no PATH, a --report FILE not ending in .csv, .html or .xlsx)\n"
     "  66   an input PATH is missing\n"
     "  70   internal error\n"
-    "  73   the KS output folder, a result folder or a file in it cannot be created\n"
+    "  73   the KS output folder, a result folder or a file in it cannot be created (also: its\n"
+    "       lock file has more than one link or belongs to another user than the folder)\n"
     "  74   a read or a write failed (also: a file could not be read or changed while it was\n"
     "       read, or a folder could not be searched; the other files were converted)\n"
-    "  75   with --no-wait: another conversion is writing into the same KS output folder\n"
+    "  75   another conversion is writing into the same KS output folder: with --no-wait at\n"
+    "       once, otherwise after waiting --wait SECONDS (600 by default)\n"
     "  78   the --thresholds file cannot be read or holds a wrong line (nothing was converted)\n"
     "  130  interrupted (Ctrl-C; 143 for SIGTERM, 129 for SIGHUP); the files already converted stay\n";
 

@@ -45,4 +45,33 @@ std::string jsonString(std::string_view s) {
   return out;
 }
 
+std::string escapedStrayBytes(std::string_view s) {
+  bool stray = false;
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const std::size_t n = c >= 0x80 ? utf8SequenceLength(s, i) : 1;
+    if (n == 0) {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+      stray = true;
+      ++i;
+      continue;
+    }
+    if (c == '\\') out += '\\';
+    out.append(s, i, n);
+    i += n;
+  }
+  return stray ? out : std::string();
+}
+
+std::string jsonPathMembers(std::string_view utf8Path) {
+  std::string out = "\"path\": " + jsonString(utf8Path);
+  if (const std::string bytes = escapedStrayBytes(utf8Path); !bytes.empty())
+    out += ", \"path_bytes\": " + jsonString(bytes);
+  return out;
+}
+
 }  // namespace vorn::cli

@@ -13,4 +13,14 @@ namespace vorn::cli {
 // included, as it is.
 std::string jsonString(std::string_view utf8);
 
+// A name's bytes as text that tells every name apart, for a name that is not
+// well-formed UTF-8 (jsonString shows each of its stray bytes as the same
+// \ufffd): every stray byte as "\xNN", every '\' doubled, the rest as it is.
+// Empty for a well-formed name, which jsonString already shows as it is.
+std::string escapedStrayBytes(std::string_view name);
+
+// The JSON members "path": ... of a file's name, and "path_bytes": ... where
+// the name is not well-formed UTF-8.
+std::string jsonPathMembers(std::string_view utf8Path);
+
 }  // namespace vorn::cli

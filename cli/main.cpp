@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> paths;
   std::string outDir, reportFile, thresholdsFile;
   bool verbose = false, quiet = false, noWait = false, again = false;
+  unsigned waitSeconds = 600;
   // Required unless the check runs; told as CLI11 tells a required option.
   app.add_option("PATH", paths, "DTG files and folders to convert, in this order");
   app.add_option("--out", outDir, "put the KS output folder \"국토부파일\" into DIR")->option_text("DIR");
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
       ->needs(report);
   app.add_flag("--no-wait", noWait,
                "exit with 75 at once, instead of waiting, while another conversion writes into the KS output folder");
+  app.add_option("--wait", waitSeconds,
+                 "wait at most SECONDS (default 600) for another conversion into the KS output folder to end,\n"
+                 "then exit with 75 naming it")
+      ->option_text("SECONDS")
+      ->check(CLI::Range(0u, 7u * 24 * 3600));
 
   // The arguments as UTF-8 (on Windows from the UTF-16 command line), for
   // CLI11 to parse as it would argv.
@@ -111,6 +117,7 @@ int main(int argc, char** argv) {
   options.verbosity = quiet ? Verbosity::Quiet : verbose ? Verbosity::Verbose : Verbosity::Normal;
   options.waitForOutputFolder = !noWait;
   options.writeMovedAgain = again;
+  options.waitLimit = std::chrono::seconds(waitSeconds);
   if (!reportFile.empty()) options.reportFile = vorn::utf8Path(reportFile);
   options.rankingMinKm = rankingMinKm;
   if (!thresholdsFile.empty()) {

@@ -25,13 +25,14 @@ class ProgressLine : public ConversionEvents {
   // Removes the progress line, so that other output starts on a clean line.
   void clearLine();
 
-  // Told when the batch waits for another conversion into its KS output folder.
-  void setWaitListener(std::function<void(const std::filesystem::path&)> listener) {
+  // Told when the batch waits for another conversion into its KS output
+  // folder, with who holds it (empty when unknown).
+  void setWaitListener(std::function<void(const std::filesystem::path&, const std::string& holder)> listener) {
     waitListener_ = std::move(listener);
   }
 
-  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override {
-    if (waitListener_) waitListener_(ksOutputFolder);
+  void waitingForOutputFolderHeldBy(const std::filesystem::path& ksOutputFolder, const std::string& holder) override {
+    if (waitListener_) waitListener_(ksOutputFolder, holder);
   }
   void fileStarted(std::size_t index, const std::filesystem::path& file) override;
   void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override;
@@ -45,7 +46,7 @@ class ProgressLine : public ConversionEvents {
   void draw(bool force);
 
   std::FILE* out_;
-  std::function<void(const std::filesystem::path&)> waitListener_;
+  std::function<void(const std::filesystem::path&, const std::string&)> waitListener_;
   const std::atomic<bool>& stop_;
   std::vector<std::int64_t> fileSizes_;
   std::int64_t bytesTotal_ = 0;

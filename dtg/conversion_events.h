@@ -35,6 +35,19 @@ class ConversionEvents {
   // Another batch writes into the KS output folder; this one waits for it to
   // end before its first file.
   virtual void waitingForOutputFolder(const std::filesystem::path& /*ksOutputFolder*/) {}
+  // The same, with who holds the folder as its lock file tells ("<user> on
+  // <host>, process <id>, since ... UTC"; empty when unknown); by default
+  // told as waitingForOutputFolder.
+  virtual void waitingForOutputFolderHeldBy(const std::filesystem::path& ksOutputFolder, const std::string& /*holder*/) {
+    waitingForOutputFolder(ksOutputFolder);
+  }
+  // The wait reached its limit: true waits as long again, false gives up
+  // (the batch then throws OutputFolderBusy). A window asks the operator,
+  // showing the holder; this thread waits for the answer.
+  virtual bool keepWaitingForOutputFolder(const std::filesystem::path& /*ksOutputFolder*/,
+                                          const std::string& /*holder*/) {
+    return false;
+  }
   virtual void fileStarted(std::size_t /*index*/, const std::filesystem::path& /*file*/) {}
   // The file's trips are converted; `trips` is how many its (last) trip list held.
   virtual void fileFinished(std::size_t /*index*/, const std::filesystem::path& /*file*/, std::size_t /*trips*/) {}
@@ -87,6 +100,12 @@ class RelayedEvents : public ConversionEvents {
   explicit RelayedEvents(ConversionEvents& next) : next_(next) {}
 
   void waitingForOutputFolder(const std::filesystem::path& f) override { next_.waitingForOutputFolder(f); }
+  void waitingForOutputFolderHeldBy(const std::filesystem::path& f, const std::string& holder) override {
+    next_.waitingForOutputFolderHeldBy(f, holder);
+  }
+  bool keepWaitingForOutputFolder(const std::filesystem::path& f, const std::string& holder) override {
+    return next_.keepWaitingForOutputFolder(f, holder);
+  }
   void fileStarted(std::size_t i, const std::filesystem::path& f) override { next_.fileStarted(i, f); }
   void fileFinished(std::size_t i, const std::filesystem::path& f, std::size_t n) override {
     next_.fileFinished(i, f, n);

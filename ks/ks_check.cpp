@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "base/cp949.h"
 #include "base/date_time.h"
@@ -22,6 +24,8 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
+// A file is checked this many bytes at a time.
+constexpr std::size_t kCheckPieceSize = std::size_t{1} << 20;
 
 // What each record field may hold, field by field in the layout's order.
 enum class FieldShape { Digits, Time, Acceleration, StatusCode };
@@ -107,7 +111,8 @@ std::string inQuotes(std::string_view utf8) {
 // Bytes of the file, CP949, quoted as UTF-8.
 std::string quotedText(std::string_view bytes) { return inQuotes(cp949::toUtf8(bytes)); }
 
-std::string hexBytes(std::string_view bytes, std::size_t most) {
+// The first `most` of `bytes`, which begin `size` bytes.
+std::string hexBytes(std::string_view bytes, std::size_t most, std::uint64_t size) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size() && i < most; ++i) {
     char hex[4];
@@ -115,7 +120,7 @@ std::string hexBytes(std::string_view bytes, std::size_t most) {
     if (!out.empty()) out += ' ';
     out += hex;
   }
-  if (bytes.size() > most) out += " ...";
+  if (size > most) out += " ...";
   return out;
 }
 
@@ -169,38 +174,152 @@ std::string timeText(std::string_view date, std::int64_t secondOfDay) {
   return std::string(date) + clock + "00";
 }
 
+// Checks a KS file fed in pieces of any size, keeping no more than a
+// header and a record of it: a file of any size is checked in bounded
+// memory. It stops taking bytes once the rest cannot change what it tells:
+// after the first CR or LF (the text ends there, only the first bytes after
+// it are shown) and after the record that brought the listed problems to
+// their limit (a lost byte shifts every later record; a file that broken
+// is told by its first problems).
 class Checker {
  public:
-  Checker(std::string_view bytes, const std::filesystem::path& path) : bytes_(bytes), path_(path) {}
+  explicit Checker(const std::filesystem::path& path) : path_(path) {}
 
-  KsCheck run() {
-    std::string_view text = bytes_;
-    if (text.starts_with(kByteOrderMark)) {
-      report(ProblemClass::Structure, 1, 1, kByteOrderMark.size(), "byte-order mark",
-             "none: the header starts at the first byte", hexBytes(kByteOrderMark, 3));
-      text.remove_prefix(kByteOrderMark.size());
+  // Takes the next bytes of the file; false once it needs no more.
+  bool feed(std::string_view bytes) {
+    while (!bytes.empty() && phase_ != Phase::Done) {
+      switch (phase_) {
+        case Phase::Start: {
+          const std::size_t take = std::min(bytes.size(), kByteOrderMark.size() - pending_.size());
+          pending_.append(bytes.substr(0, take));
+          bytes.remove_prefix(take);
+          if (pending_.size() == kByteOrderMark.size()) startContent();
+          break;
+        }
+        case Phase::Content: {
+          const std::size_t lineEnd = firstLineEnd(bytes);
+          takeContent(bytes.substr(0, lineEnd));
+          if (phase_ == Phase::Done) break;
+          bytes.remove_prefix(lineEnd);
+          if (!bytes.empty()) phase_ = Phase::End;
+          break;
+        }
+        case Phase::End: {
+          const std::size_t take = std::min(bytes.size(), kEndShown - end_.size());
+          end_.append(bytes.substr(0, take));
+          endSize_ += take;
+          bytes.remove_prefix(take);
+          if (end_.size() == kEndShown) phase_ = Phase::Done;
+          break;
+        }
+        case Phase::Done: break;
+      }
     }
-    // The text of a KS file is one line: CR and LF come only at its end.
-    const std::size_t lineEnd = std::min(text.find_first_of(kLineEnd), text.size());
-    const std::string_view content = text.substr(0, lineEnd);
-    const std::string_view end = text.substr(lineEnd);
+    return phase_ != Phase::Done;
+  }
 
-    if (content.size() < kHeaderSize) {
-      report(ProblemClass::Structure, 1, content.size() + 1, kHeaderSize, "header", "79 bytes",
-             std::to_string(content.size()) + " bytes");
-    } else {
-      checkHeader(content.substr(0, kHeaderSize));
-      checkRecords(content.substr(kHeaderSize));
+  // Ends the check; `totalSize` is the size of the file, of which the end
+  // beyond what was fed is counted but not read.
+  KsCheck finish(std::uint64_t totalSize) {
+    if (phase_ == Phase::Start) startContent();  // fewer bytes than a byte-order mark
+    if (stoppedAtLine_ != 0) {
+      check_.stoppedAtLine = stoppedAtLine_;
+      checkName();
+      return std::move(check_);
     }
-    checkEnd(content.size(), end);
-    if (content.size() >= kHeaderSize) {
-      checkName(content.substr(0, kHeaderSize));
-      checkFolder(content.size());
+    if (!headerDone_) {
+      report(ProblemClass::Structure, 1, pending_.size() + 1, kHeaderSize, "header", "79 bytes",
+             std::to_string(pending_.size()) + " bytes");
+    } else if (!pending_.empty()) {
+      report(ProblemClass::Structure, recordLine(), pending_.size() + 1, kRecordSize, "record", "68 characters",
+             std::to_string(pending_.size()) + " characters");
+    }
+    // The end goes to the end of the file: what was not fed is counted.
+    const std::uint64_t endStart = bomSize_ + contentSize_;
+    if (phase_ == Phase::Done && totalSize > endStart + endSize_) endSize_ = totalSize - endStart;
+    checkEnd();
+    if (headerDone_) {
+      checkName();
+      checkFolder();
     }
     return std::move(check_);
   }
 
  private:
+  enum class Phase { Start, Content, End, Done };
+  // The bytes after the text that a problem shows: the CR LF and 8 more.
+  static constexpr std::size_t kEndShown = 2 + 8;
+
+  static std::size_t firstLineEnd(std::string_view bytes) {
+    std::size_t end = bytes.size();
+    if (const void* cr = std::memchr(bytes.data(), '\r', end))
+      end = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data());
+    if (const void* lf = std::memchr(bytes.data(), '\n', end))
+      end = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
+    return end;
+  }
+
+  void startContent() {
+    phase_ = Phase::Content;
+    if (pending_ == kByteOrderMark) {
+      report(ProblemClass::Structure, 1, 1, kByteOrderMark.size(), "byte-order mark",
+             "none: the header starts at the first byte", hexBytes(kByteOrderMark, 3, 3));
+      bomSize_ = pending_.size();
+      pending_.clear();
+      return;
+    }
+    // Bytes that are not a byte-order mark are the start of the text.
+    std::string start;
+    start.swap(pending_);
+    const std::size_t lineEnd = firstLineEnd(start);
+    takeContent(std::string_view(start).substr(0, lineEnd));
+    if (lineEnd < start.size() && phase_ != Phase::Done) {
+      phase_ = Phase::End;
+      end_ = start.substr(lineEnd);
+      endSize_ = end_.size();
+    }
+  }
+
+  // Bytes of the text: the header, then whole records.
+  void takeContent(std::string_view bytes) {
+    contentSize_ += bytes.size();
+    if (!headerDone_) {
+      const std::size_t take = std::min(bytes.size(), kHeaderSize - pending_.size());
+      pending_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (pending_.size() < kHeaderSize) return;
+      header_ = pending_;
+      pending_.clear();
+      headerDone_ = true;
+      checkHeader(header_);
+    }
+    if (!pending_.empty()) {
+      const std::size_t take = std::min(bytes.size(), kRecordSize - pending_.size());
+      pending_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (pending_.size() < kRecordSize) return;
+      if (!takeRecord(pending_)) return;
+      pending_.clear();
+    }
+    while (bytes.size() >= kRecordSize) {
+      if (!takeRecord(bytes.substr(0, kRecordSize))) return;
+      bytes.remove_prefix(kRecordSize);
+    }
+    pending_.assign(bytes);
+  }
+
+  // Checks one record; false when the check stops after it.
+  bool takeRecord(std::string_view record) {
+    const std::size_t line = recordLine();
+    checkRecord(line, record);
+    ++records_;
+    if (check_.problems.size() < kMaxListedProblems) return true;
+    stoppedAtLine_ = line;
+    phase_ = Phase::Done;
+    return false;
+  }
+  std::size_t recordLine() const { return records_ + 2; }
+
   void report(ProblemClass c, std::size_t line, std::size_t first, std::size_t last, std::string subject,
               std::string expected, std::string found) {
     check_.classes[static_cast<std::size_t>(c)] = true;
@@ -239,14 +358,6 @@ class Checker {
       reportField(ProblemClass::Structure, 1, khdr::CompanyField, "10 digits", quotedText(field(khdr::CompanyField)));
     if (!all(field(khdr::DriverField), '0', '9'))
       reportField(ProblemClass::Structure, 1, khdr::DriverField, "18 digits", quotedText(field(khdr::DriverField)));
-  }
-
-  void checkRecords(std::string_view records) {
-    const std::size_t whole = records.size() / kRecordSize;
-    for (std::size_t i = 0; i < whole; ++i) checkRecord(i + 2, records.substr(i * kRecordSize, kRecordSize));
-    if (const std::size_t rest = records.size() % kRecordSize; rest != 0)
-      report(ProblemClass::Structure, whole + 2, rest + 1, kRecordSize, "record", "68 characters",
-             std::to_string(rest) + " characters");
   }
 
   void checkRecord(std::size_t line, std::string_view record) {
@@ -301,21 +412,26 @@ class Checker {
     previousSecond_ = clock->secondOfDay;
   }
 
-  void checkEnd(std::size_t contentSize, std::string_view end) {
+  void checkEnd() {
     // Where the bytes after the content lie: just past the last line's last column.
+    const std::size_t contentSize = contentSize_;
     const std::size_t line = contentSize <= kHeaderSize ? 1 : 2 + (contentSize - kHeaderSize - 1) / kRecordSize;
     const std::size_t column =
         contentSize <= kHeaderSize ? contentSize + 1 : (contentSize - kHeaderSize - 1) % kRecordSize + 2;
-    if (end == kLineEnd) return;
+    const std::string_view end = end_;
+    if (end == kLineEnd && endSize_ == kLineEnd.size()) return;
     if (end.empty()) {
       report(ProblemClass::Structure, line, column, column, "end of file", "CR LF", "the end of the file");
     } else if (end.starts_with(kLineEnd)) {
       const std::string_view stray = end.substr(kLineEnd.size());
-      report(ProblemClass::Structure, line, column + kLineEnd.size(), column + kLineEnd.size() + stray.size() - 1,
-             "end of file", "nothing after the one CR LF",
-             std::to_string(stray.size()) + (stray.size() == 1 ? " more byte: " : " more bytes: ") + hexBytes(stray, 8));
+      const std::uint64_t strayCount = endSize_ - kLineEnd.size();
+      report(ProblemClass::Structure, line, column + kLineEnd.size(),
+             column + kLineEnd.size() + static_cast<std::size_t>(strayCount) - 1, "end of file",
+             "nothing after the one CR LF",
+             std::to_string(strayCount) + (strayCount == 1 ? " more byte: " : " more bytes: ") +
+                 hexBytes(stray, 8, strayCount));
     } else {
-      report(ProblemClass::Structure, line, column, column, "end of file", "CR LF", hexBytes(end, 8));
+      report(ProblemClass::Structure, line, column, column, "end of file", "CR LF", hexBytes(end, 8, endSize_));
     }
   }
 
@@ -323,7 +439,8 @@ class Checker {
   // start date and the day-sequence number from the name itself: neither is
   // in the file (the start date is that of the trip header, which need not
   // be the date of the first record).
-  void checkName(std::string_view headerBytes) {
+  void checkName() {
+    const std::string_view headerBytes = header_;
     HeaderBuffer header;
     std::copy(headerBytes.begin(), headerBytes.end(), header.begin());
     const std::string name = pathUtf8(path_.filename());
@@ -363,9 +480,9 @@ class Checker {
     report(ProblemClass::Name, 1, first, last, "file name", inQuotes(expected), inQuotes(name));
   }
 
-  void checkFolder(std::size_t ksTextSize) {
+  void checkFolder() {
     TripFigures figures;
-    figures.ksTextSize = ksTextSize;
+    figures.ksTextSize = contentSize_;
     figures.speedSum = speedSum_;
     figures.firstDailyKm = daily_.first();
     figures.lastDailyKm = daily_.last();
@@ -379,9 +496,18 @@ class Checker {
            lying ? inQuotes(resultFolderName(*lying)) : inQuotes(pathUtf8(folder.filename())) + ", not a result folder");
   }
 
-  std::string_view bytes_;
   const std::filesystem::path& path_;
   KsCheck check_;
+  Phase phase_ = Phase::Start;
+  std::string pending_;  // a byte-order mark, the header or a record not yet whole
+  std::string header_;
+  bool headerDone_ = false;
+  std::size_t records_ = 0;
+  std::size_t bomSize_ = 0;
+  std::uint64_t contentSize_ = 0;  // the text: header and records, up to the first CR or LF
+  std::string end_;                // the first bytes from that CR or LF on
+  std::uint64_t endSize_ = 0;
+  std::size_t stoppedAtLine_ = 0;
 
   std::int64_t speedSum_ = 0;
   RunningDistance daily_{10000}, total_{10000000};
@@ -427,7 +553,11 @@ HundredthsWindow nextHundredthsWindow(HundredthsWindow previous, std::int64_t st
           static_cast<int>(std::clamp<std::int64_t>(highest, -1, s - 1))};
 }
 
-KsCheck checkKsFile(std::string_view bytes, const std::filesystem::path& path) { return Checker(bytes, path).run(); }
+KsCheck checkKsFile(std::string_view bytes, const std::filesystem::path& path) {
+  Checker checker(path);
+  checker.feed(bytes);
+  return checker.finish(bytes.size());
+}
 
 KsCheck checkKsFileAt(const std::filesystem::path& path) {
   // A named pipe or a device under a KS file's name would block the read or
@@ -440,13 +570,36 @@ KsCheck checkKsFileAt(const std::filesystem::path& path) {
                                                                              : std::errc::invalid_argument));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IoError(IoError::Kind::OpenInput, path, "cannot open", std::error_code(errno, std::generic_category()));
-  const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) throw IoError(IoError::Kind::ReadInput, path, "cannot read", std::error_code(errno, std::generic_category()));
   // The folder check needs the folders of a path given relative to the
   // current one ("x.txt" inside "정상").
   std::error_code ec;
   const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  return checkKsFile(bytes, ec ? path : absolute.lexically_normal());
+  const std::filesystem::path checkedPath = ec ? path : absolute.lexically_normal();
+
+  // Read in pieces: memory stays the same for a file of any size. The C++
+  // library reports some read errors (EIO from a failing disk or share) by
+  // throwing from the stream buffer, whatever the stream's exception mask.
+  Checker checker(checkedPath);
+  std::vector<char> piece(kCheckPieceSize);
+  std::uint64_t read = 0;
+  try {
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto got = static_cast<std::size_t>(in.gcount());
+      read += got;
+      if (!checker.feed(std::string_view(piece.data(), got))) break;
+    }
+    if (in.bad()) throw IoError(IoError::Kind::ReadInput, path, "cannot read", std::error_code(EIO, std::generic_category()));
+  } catch (const std::ios_base::failure& e) {
+    const std::error_code reason = e.code().value() != 0 && e.code().category() == std::system_category()
+                                       ? std::error_code(e.code().value(), std::generic_category())
+                                       : std::make_error_code(std::errc::io_error);
+    throw IoError(IoError::Kind::ReadInput, path, "cannot read", reason);
+  }
+  // A file left before its end is as long as the system says it is.
+  std::uint64_t size = read;
+  if (const auto onDisk = std::filesystem::file_size(path, ec); !ec && onDisk > size) size = onDisk;
+  return checker.finish(size);
 }
 
 }  // namespace vorn::ks

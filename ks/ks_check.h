@@ -45,15 +45,19 @@ struct KsProblem {
 std::string problemMessage(const KsProblem& problem);
 
 // A file with many broken records (a record lost in the middle shifts all
-// later ones) lists this many problems; the rest are counted.
+// later ones) lists this many problems; its check stops after the record
+// that brought them to this number (problems beyond it in that record, and
+// of the file name, are counted). The end of the file and its result folder
+// are then not checked.
 inline constexpr std::size_t kMaxListedProblems = 100;
 
 struct KsCheck {
   std::vector<KsProblem> problems;  // in the order of the checks: header, records, end, name, folder
   std::size_t unlistedProblems = 0;
+  std::size_t stoppedAtLine = 0;  // the line after which the check stopped; 0 when it read the whole file
   std::array<bool, kProblemClassCount> classes{};  // every class found, listed or not
 
-  bool passed() const { return problems.empty() && unlistedProblems == 0; }
+  bool passed() const { return problems.empty() && unlistedProblems == 0 && stoppedAtLine == 0; }
   bool has(ProblemClass c) const { return classes[static_cast<std::size_t>(c)]; }
 };
 
@@ -61,8 +65,9 @@ struct KsCheck {
 // it lies in are checked too. Nothing is read from the disk.
 KsCheck checkKsFile(std::string_view bytes, const std::filesystem::path& path);
 
-// Reads the file at `path` and checks it. Throws IoError (OpenInput,
-// ReadInput) naming the path when it cannot be read or is not a regular file.
+// Reads the file at `path` piece by piece and checks it, in memory that does
+// not grow with the file. Throws IoError (OpenInput, ReadInput) naming the
+// path when it cannot be opened or read or is not a regular file.
 KsCheck checkKsFileAt(const std::filesystem::path& path);
 
 // How the hundredths of a record's time, which the KS file does not hold,

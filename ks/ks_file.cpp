@@ -7,6 +7,7 @@
 
 #include "base/cp949.h"
 #include "base/error.h"
+#include "base/link_owner.h"
 #include "base/replace_file.h"
 #include "base/utf8_path.h"
 
@@ -78,6 +79,9 @@ std::string ksFileName(DateTime tripStart, const HeaderBuffer& header, std::uint
 }
 
 void writeKsFile(const std::filesystem::path& folder, std::string_view fileName, std::string_view ksText) {
+  // Another user's link as the result folder or the one above it is refused, not followed.
+  refuseOtherUsersLink(folder.parent_path());
+  refuseOtherUsersLink(folder);
   std::error_code ignored;
   // A folder that cannot be created shows as the failing file creation below.
   std::filesystem::create_directories(folder, ignored);

@@ -1,6 +1,7 @@
 #pragma once
 // A batch: settle the KS output folder, collect the input files, and run each
 // file through the reader and the trip converter.
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -63,7 +64,8 @@ struct FolderSearchProblem {
 };
 
 // Appends the ".dtg" files of the folder's whole tree, depth first, entries
-// of each folder in name order, each real folder visited once.
+// of each folder in name order, each real folder visited once. Named pipes,
+// sockets and devices (or links to them) are not recordings and are left out.
 void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files);
 // The same, noting every folder that could not be listed.
 void searchFolder(const std::filesystem::path& folder, std::vector<std::filesystem::path>& files,
@@ -116,14 +118,15 @@ struct FileProblem {
   enum class Kind {
     Unreadable,        // it could not be opened; none of it was converted
     ChangedWhileRead,  // its size or modification time changed during the read; converted as read
+    OutOfMemory,       // memory ran out while it was read or converted; its KS files written so far stay
   };
   std::filesystem::path file;
   Kind kind = Kind::Unreadable;
   std::error_code reason;  // why it could not be opened (Unreadable)
 };
 
-// The result-log text of a problem: "<path> 읽기 실패: <reason>" or
-// "<path> 읽는 중 변경됨".
+// The result-log text of a problem: "<path> 읽기 실패: <reason>",
+// "<path> 읽는 중 변경됨" or "<path> 메모리 부족".
 std::string fileProblemText(const FileProblem& problem);
 
 // Runs the files of one batch. The trip list belongs to the caller (the
@@ -153,11 +156,13 @@ class BatchRunner {
   //
   // A batch with files holds the KS output folder's lock for its whole run
   // (output_folder_lock.h): while another batch holds it, this one tells
-  // waitingForOutputFolder and waits (a stop ends the wait), or throws OutputFolderBusy when
-  // told not to wait.
+  // waitingForOutputFolderHeldBy and waits (a stop ends the wait), or throws OutputFolderBusy when
+  // told not to wait. After each wait limit it asks keepWaitingForOutputFolder and
+  // throws OutputFolderBusy unless told to wait on.
   void run(const std::vector<std::filesystem::path>& files, const std::filesystem::path& ksOutputFolder);
 
   void setWaitForOutputFolder(bool wait) { waitForOutputFolder_ = wait; }
+  void setOutputFolderWaitLimit(std::chrono::milliseconds limit) { outputFolderWaitLimit_ = limit; }
 
   // The KS output folder's trip ledger (ledger/trip_ledger.h) is kept by
   // every batch unless turned off here (for measuring what it costs): the
@@ -238,6 +243,7 @@ class BatchRunner {
   bool readAhead_ = true;
   std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;
   bool waitForOutputFolder_ = true;
+  std::chrono::milliseconds outputFolderWaitLimit_{std::chrono::minutes(10)};
 };
 
 }  // namespace vorn

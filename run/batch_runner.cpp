@@ -6,6 +6,7 @@
 // each file in its turn.
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <system_error>
 
 #include "base/error_text.h"
@@ -43,6 +44,7 @@ std::string fileProblemText(const FileProblem& problem) {
   switch (problem.kind) {
     case FileProblem::Kind::Unreadable: return pathUtf8(problem.file) + " 읽기 실패: " + errorText(problem.reason);
     case FileProblem::Kind::ChangedWhileRead: return pathUtf8(problem.file) + " 읽는 중 변경됨";
+    case FileProblem::Kind::OutOfMemory: return pathUtf8(problem.file) + " 메모리 부족";
   }
   return pathUtf8(problem.file);
 }
@@ -121,9 +123,13 @@ void BatchRunner::run(const std::vector<std::filesystem::path>& files, const std
   std::optional<OutputFolderLock> lock;
   if (!files.empty()) {
     ensureKsOutputFolder(ksOutputFolder);
-    lock = OutputFolderLock::take(ksOutputFolder, {waitForOutputFolder_,
-                                                   [&] { events_.waitingForOutputFolder(ksOutputFolder); },
-                                                   [&] { return events_.stopRequested(); }});
+    lock = OutputFolderLock::take(
+        ksOutputFolder,
+        {waitForOutputFolder_,
+         [&](const std::string& holder) { events_.waitingForOutputFolderHeldBy(ksOutputFolder, holder); },
+         [&] { return events_.stopRequested(); }},
+        {outputFolderWaitLimit_,
+         [&](const std::string& holder) { return events_.keepWaitingForOutputFolder(ksOutputFolder, holder); }});
     if (!lock) {
       stopped_ = true;
       events_.batchFinished(true);
@@ -182,7 +188,10 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
   }
   const ConversionStep convertLater = [](TripList&, const std::filesystem::path&) {};
   std::future<FileReadAhead> next;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  // Memory running out on one file (a damaged file whose trips claim more
+  // than there is) is that file's failure: its trips are let go, the KS
+  // files it gave so far stay, and the batch goes on with the next file.
+  for (std::size_t i = 0; i < files.size(); ++i) try {
     if (!startFile(i, files[i], ksOutputFolder)) return;
 
     FileReadAhead read;
@@ -222,6 +231,11 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     if (read.outcome.changedWhileRead)
       reportProblem({files[i], FileProblem::Kind::ChangedWhileRead, {}}, ksOutputFolder);
     fileDone(i, files[i], progress);
+  } catch (const std::bad_alloc&) {
+    TripList().swap(trips_);
+    reportProblem({files[i], FileProblem::Kind::OutOfMemory, std::make_error_code(std::errc::not_enough_memory)},
+                  ksOutputFolder);
+    progress.set(static_cast<std::int64_t>(i + 1));
   }
 }
 

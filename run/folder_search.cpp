@@ -48,12 +48,22 @@ struct Entry {
   bool isFolder;
 };
 
+// A named pipe, a socket or a device (itself or where a link leads): it
+// holds no file of bytes, and reading it may wait for ever or never end.
+bool isSpecialFile(const fs::file_status& status) {
+  return fs::is_fifo(status) || fs::is_socket(status) || fs::is_block_file(status) || fs::is_character_file(status);
+}
+
 // Takes the files whose names `wanted` accepts.
 class FolderSearch {
  public:
   using NameTest = bool (*)(const fs::path& name);
-  FolderSearch(std::vector<fs::path>& files, std::vector<FolderSearchProblem>* problems, NameTest wanted)
-      : files_(files), problems_(problems), wanted_(wanted) {}
+  // With `skipSpecialFiles`, pipes, sockets and devices are left out like
+  // files of other names; without it they are taken, for their reader to
+  // report.
+  FolderSearch(std::vector<fs::path>& files, std::vector<FolderSearchProblem>* problems, NameTest wanted,
+               bool skipSpecialFiles)
+      : files_(files), problems_(problems), wanted_(wanted), skipSpecialFiles_(skipSpecialFiles) {}
 
   void search(const fs::path& folder) {
     std::error_code ec;
@@ -66,8 +76,11 @@ class FolderSearch {
     if (ec) return note(folder, ec);
     for (; it != fs::directory_iterator(); it.increment(ec)) {
       std::error_code typeEc;
-      // is_directory follows links: a link to a folder is searched like a folder.
-      const bool isFolder = it->is_directory(typeEc);
+      // status() follows links: a link to a folder is searched like a folder.
+      // A link that leads nowhere is taken, for the reader to report.
+      const fs::file_status status = it->status(typeEc);
+      if (skipSpecialFiles_ && !typeEc && isSpecialFile(status)) continue;
+      const bool isFolder = !typeEc && fs::is_directory(status);
       entries.push_back({pathUtf8(it->path().filename()), it->path(), isFolder});
     }
     if (ec) note(folder, ec);  // what was listed before the failure is still searched
@@ -89,6 +102,7 @@ class FolderSearch {
   std::vector<fs::path>& files_;
   std::vector<FolderSearchProblem>* problems_;
   NameTest wanted_;
+  bool skipSpecialFiles_;
   std::set<FolderKey> visited_;
 };
 
@@ -110,7 +124,7 @@ bool hasDtgExtension(const fs::path& name) { return lowerExtension(name) == ".dt
 bool hasKsFileExtension(const fs::path& name) { return lowerExtension(name) == ".txt"; }
 
 void searchFolder(const fs::path& folder, std::vector<fs::path>& files, std::vector<FolderSearchProblem>* problems) {
-  FolderSearch(files, problems, hasDtgExtension).search(folder);
+  FolderSearch(files, problems, hasDtgExtension, true).search(folder);
 }
 
 std::vector<fs::path> collectKsFiles(const std::vector<fs::path>& items, std::vector<FolderSearchProblem>* problems) {
@@ -131,7 +145,8 @@ std::vector<fs::path> collectKsFiles(const std::vector<fs::path>& items, std::ve
     // A path given with a separator at its end names the folder before it.
     const fs::path folder = item.has_filename() ? item : item.parent_path();
     std::vector<fs::path> found;
-    FolderSearch(found, problems, hasKsFileExtension).search(folder);
+    // The checker reports a KS file's name that is not a file.
+    FolderSearch(found, problems, hasKsFileExtension, false).search(folder);
     const bool anyInKsOutputFolder = std::any_of(found.begin(), found.end(), [&](const fs::path& f) {
       return withinKsOutputFolder(f, folder);
     });

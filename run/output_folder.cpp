@@ -7,7 +7,9 @@
 #include <system_error>
 
 #include "base/error.h"
+#include "base/link_owner.h"
 #include "base/utf8_path.h"
+#include "ks/ks_file.h"
 #include "run/batch.h"
 
 namespace vorn {
@@ -47,6 +49,12 @@ fs::path dropBatchOutputFolder(const fs::path& firstDroppedItem, const OutputFol
 }
 
 void ensureKsOutputFolder(const fs::path& ksOutputFolder) {
+  // Links of other users are not followed: the KS output folder, "Error" and
+  // the result folders (ks_file.cpp asks again before each KS file).
+  refuseOtherUsersLink(ksOutputFolder);
+  refuseOtherUsersLink(withoutTrailingSeparator(ksOutputFolder) / "Error");
+  for (int i = 0; i < ks::kResultFolderCount; ++i)
+    refuseOtherUsersLink(ks::resultFolderPath(withoutTrailingSeparator(ksOutputFolder), static_cast<ks::ResultFolder>(i)));
   std::error_code ec;
   if (fs::is_directory(ksOutputFolder, ec)) return;
   fs::create_directories(ksOutputFolder, ec);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 extern char** environ;
 
@@ -59,8 +60,12 @@ ConverterRun runConverter(const std::filesystem::path& converter, const std::vec
   if (!started) return run;
   int status = 0;
   waitpid(pid, &status, 0);
+  // The figures are the helper's last line; what the converter printed comes before it.
   if (std::FILE* f = std::fopen(report.c_str(), "r")) {
-    if (std::fscanf(f, "%d %lf %ld", &run.status, &run.seconds, &run.maxRssKb) != 3) run.status = -1;
+    char line[4096];
+    std::string last;
+    while (std::fgets(line, sizeof line, f)) last = line;
+    if (std::sscanf(last.c_str(), "%d %lf %ld", &run.status, &run.seconds, &run.maxRssKb) != 3) run.status = -1;
     std::fclose(f);
   }
   return run;

@@ -17,6 +17,7 @@
 #include "support/golden.h"
 #include "support/platform.h"
 #include "support/temp_dir.h"
+#include "support/utf8_check.h"
 
 namespace vorn {
 namespace {
@@ -157,6 +158,34 @@ TEST_F(CheckCommandTest, ExitStatusesAndWhereCheckIsAPath) {
   const ChildResult converted = run({"-q", "--out", "again", "check"});
   EXPECT_EQ(converted.status, 0) << converted.err;
   EXPECT_TRUE(fs::exists(dir.path() / "again" / utf8Path("국토부파일") / utf8Path("결과.LOG")));
+}
+
+// A read that fails (a failing disk or share; here the process's own memory,
+// which reads fail on at offset 0) is that file's problem: exit 74, and the
+// other files are checked.
+TEST_F(CheckCommandTest, AReadErrorIsThatFilesProblemAndTheOthersAreChecked) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  const ChildResult r = run({"check", "/proc/self/mem", "out"});
+  EXPECT_EQ(r.status, 74) << r.out << r.err;
+  EXPECT_NE(r.err.find("cannot read '/proc/self/mem'"), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find("11 KS files checked, 0 with problems"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("1 file could not be read"), std::string::npos) << r.out;
+}
+
+// Two names whose bytes differ only where they are not UTF-8 stay apart in
+// the JSON report, which stays well-formed UTF-8.
+TEST_F(CheckCommandTest, JsonTellsApartNamesThatAreNotUtf8) {
+  if (test::kWindows) GTEST_SKIP() << "Windows names are UTF-16";
+  const std::string name = "20150812-서울25마3970-S-01-0768475.txt";
+  const std::string bytes = sample("정상/" + name);
+  const fs::path folder = dir.path() / "odd" / utf8Path("국토부파일/정상");
+  writeBytes(folder / fs::path("\xBC.txt"), bytes);
+  writeBytes(folder / fs::path("\xBD.txt"), bytes);
+  const ChildResult r = run({"check", "--json", "odd"});
+  EXPECT_EQ(r.status, 65) << r.err;
+  EXPECT_NE(r.out.find(R"("path_bytes": "odd/국토부파일/정상/\\xBC.txt")"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(R"("path_bytes": "odd/국토부파일/정상/\\xBD.txt")"), std::string::npos) << r.out;
+  EXPECT_GE(test::utf8CodePoints(r.out), 0) << r.out;
 }
 
 }  // namespace

@@ -292,5 +292,73 @@ TEST_F(ConverterUnderFaults, GigabytesOfZerosAreReadInBoundedMemory) {
   EXPECT_EQ(fs::file_size(in / "zeros.dtg"), size);
 }
 
+// A damaged file whose one trip claims more samples than memory holds (a
+// trip header, then a gigabyte of zeros) under a limit on the address
+// space: that file fails as "메모리 부족", the files around it are converted,
+// and the run ends with 74.
+TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
+#ifdef VORN_UNDER_SANITIZER
+  GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
+#endif
+  DtgBytes first, last;
+  addTrip(first, 10, 600);
+  addTrip(last, 12, 600);
+  writeInput("a.dtg", first);
+  writeInput("c.dtg", last);
+  DtgBytes().header(HeaderBytes().startTime(14, 3, 11, 9, 0, 0)).writeTo(in / "b.dtg");
+  fs::resize_file(in / "b.dtg", std::uintmax_t{1} << 30);  // sparse: no disk blocks behind it
+  inputsBefore.clear();
+
+  // The limit set by a shell that then becomes the converter.
+  const ChildResult run = test::runChild(
+      "/bin/sh", {"-c", "ulimit -v 393216 && exec \"$0\" \"$@\"", program.string(), "--out", out.string(), in.string()},
+      dir.path());
+  EXPECT_EQ(run.status, kExitIoError) << run.out << run.err;
+  EXPECT_TRUE(contains(run.err, "out of memory converting")) << run.err;
+  const std::string log = cp949::toUtf8(test::readWhole(ksOutput / utf8Path("결과.LOG")));
+  EXPECT_TRUE(contains(log, (in / "b.dtg").string() + " 메모리 부족")) << log;
+  EXPECT_EQ(tree(ksOutput / utf8Path("정상")).size(), 2u) << log;
+  expectWholeKsFiles(ksOutput);
+  fs::remove(in / "b.dtg");
+}
+
+// A "국토부파일" or a result folder that is another user's link is refused
+// with 73 naming it, and nothing is written where it leads; root's links
+// and one's own are followed.
+TEST_F(ConverterUnderFaults, AnotherUsersLinkAsAnOutputFolderIsRefused) {
+  const std::optional<uid_t> other = unprivilegedUser();
+  if (::geteuid() != 0 || !other || *other == ::geteuid()) GTEST_SKIP() << "giving a link to another user takes root";
+  DtgBytes file;
+  addTrip(file, 10, 600);
+  writeInput("a.dtg", file);
+  const fs::path elsewhere = dir.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const auto linkOf = [&](const fs::path& link, uid_t owner) {
+    fs::create_directory_symlink(elsewhere, link);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0) << link;
+  };
+  const struct {
+    const char* what;
+    fs::path link;
+  } cases[] = {{"the KS output folder", ksOutput}, {"a result folder", ksOutput / utf8Path("정상")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out);
+    fs::create_directories(c.link.parent_path());
+    linkOf(c.link, *other);
+    const ChildResult refused = convert({"--out", out.string(), (in / "a.dtg").string()});
+    EXPECT_EQ(refused.status, kExitCantCreate) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "a link of another user, not followed '" + c.link.string() + "'")) << refused.err;
+    EXPECT_TRUE(tree(elsewhere).empty());
+
+    ASSERT_EQ(::lchown(c.link.c_str(), 0, 0), 0);  // root's: followed
+    const ChildResult followed = convert({"--out", out.string(), (in / "a.dtg").string()});
+    EXPECT_EQ(followed.status, 0) << followed.err;
+    EXPECT_FALSE(tree(elsewhere).empty());
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

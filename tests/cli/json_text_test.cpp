@@ -23,5 +23,23 @@ TEST(JsonText, EscapesWhatJsonMustAndKeepsHangul) {
   for (const auto& c : cases) EXPECT_EQ(jsonString(c.text), c.json) << c.json;
 }
 
+// Names that jsonString shows alike (each stray byte as \ufffd) differ in
+// their "path_bytes"; a well-formed name has none, so it differs from all
+// of them too, and every member is JSON text of well-formed UTF-8.
+TEST(JsonText, NamesThatAreNotUtf8StayApart) {
+  const struct {
+    std::string_view name;
+    const char* members;
+  } cases[] = {
+      {"a\xBC.txt", R"("path": "a\ufffd.txt", "path_bytes": "a\\xBC.txt")"},
+      {"a\xBD.txt", R"("path": "a\ufffd.txt", "path_bytes": "a\\xBD.txt")"},
+      {"a\xEF\xBF\xBD.txt", "\"path\": \"a\xEF\xBF\xBD.txt\""},  // U+FFFD itself, well-formed
+      {"a\\xBC\xBC.txt", R"("path": "a\\xBC\ufffd.txt", "path_bytes": "a\\\\xBC\\xBC.txt")"},
+      {"a\\\xBC\xBC.txt", R"("path": "a\\\ufffd\ufffd.txt", "path_bytes": "a\\\\\\xBC\\xBC.txt")"},
+      {"정상/\xEC\xA0.txt", R"("path": "정상/\ufffd\ufffd.txt", "path_bytes": "정상/\\xEC\\xA0.txt")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(jsonPathMembers(c.name), c.members) << c.members;
+}
+
 }  // namespace
 }  // namespace vorn::cli

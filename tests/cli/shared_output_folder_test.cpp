@@ -145,6 +145,33 @@ TEST_F(SharedOutputFolder, ARunWaitsForTheFolderOrWithNoWaitEndsWith75) {
   expectWholeKsFiles(ks);
 }
 
+// The wait has a limit: then the run ends with 75, naming who holds the
+// folder as its lock file tells. A lock file with a second link (to a file
+// anyone else may hold) is refused with 73.
+TEST_F(SharedOutputFolder, AWaitEndsAfterItsLimitNamingTheHolder) {
+  const fs::path in = writeInputs("in", 14, 2);
+  fs::create_directories(ks);
+  auto held = OutputFolderLock::take(ks, {false, nullptr, nullptr});
+  ASSERT_TRUE(held);
+  const ChildResult gaveUp = convert({"--wait", "1", "--out", pathUtf8(shared), pathUtf8(in)});
+  EXPECT_EQ(gaveUp.status, kExitTempFail) << gaveUp.err;
+  EXPECT_TRUE(contains(gaveUp.err, "(at most 1 s)")) << gaveUp.err;
+  EXPECT_TRUE(contains(gaveUp.err, ", process " + std::to_string(test::currentProcessId()) + ", since ")) << gaveUp.err;
+  EXPECT_TRUE(contains(gaveUp.err, "gave up after waiting 1 s")) << gaveUp.err;
+  EXPECT_TRUE(tree(ks).empty());
+  held.reset();
+
+  if (!test::kHasSymlinks) return;  // hard links alike: POSIX file systems
+  const fs::path other = childFolder("other") / utf8Path("국토부파일"), elsewhere = dir.path() / "elsewhere.lock";
+  fs::create_directories(other);
+  touch(elsewhere);
+  fs::create_hard_link(elsewhere, other / ".vorn.lock");
+  const ChildResult refused = convert({"--out", pathUtf8(other.parent_path()), pathUtf8(in)});
+  EXPECT_EQ(refused.status, 73) << refused.err;
+  EXPECT_TRUE(contains(refused.err, "the lock file has more than one link '" + pathUtf8(other / ".vorn.lock")))
+      << refused.err;
+}
+
 // A pipe planted as "결과.LOG" neither hangs the run nor is written: the
 // run ends with 73 naming it. A link planted under the old fixed temporary
 // name is not followed.

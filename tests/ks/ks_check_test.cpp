@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "base/error.h"
 #include "base/utf8_path.h"
 #include "ks/classification.h"
 #include "ks/ks_file.h"
 #include "ks/trip_cut.h"
 #include "ks/trip_records.h"
+#include "support/temp_dir.h"
 #include "support/trip_builder.h"
 
 namespace vorn::ks {
@@ -197,14 +200,66 @@ TEST(KsCheck, HundredthsWindowAgreesWithTheTripCut) {
   }
 }
 
-TEST(KsCheck, ManyBrokenRecordsAreCountedBeyondTheListed) {
+// A file this broken (a lost byte shifts every later record) is told by its
+// first problems: the check stops after the record of the 100th, and what
+// else that record and the name hold is counted.
+TEST(KsCheck, TheCheckStopsAfterTheListedProblems) {
   std::string bytes = KsFixture().text();
   for (int i = 0; i < 200; ++i) bytes[kHeaderSize + i * kRecordSize + krec::Brake.offset] = 'x';
-  const KsCheck check = checkKsFile(bytes, kNormalFile);
+  bytes[kHeaderSize + 99 * kRecordSize + krec::Speed.offset] = 'x';  // line 101: the 100th and the 101st
+  const KsCheck check = checkKsFile(bytes, utf8Path("out/국토부파일/정상/wrong name.txt"));
   EXPECT_EQ(check.problems.size(), kMaxListedProblems);
-  EXPECT_EQ(check.unlistedProblems, 200 - kMaxListedProblems);
+  EXPECT_EQ(check.unlistedProblems, 2u);  // the speed of line 101 and the name
+  EXPECT_EQ(check.stoppedAtLine, 101u);
+  EXPECT_FALSE(check.passed());
   EXPECT_TRUE(check.has(ProblemClass::Field));
+  EXPECT_TRUE(check.has(ProblemClass::Name));
   EXPECT_FALSE(check.has(ProblemClass::Time));
+  EXPECT_FALSE(check.has(ProblemClass::Folder));  // not checked
+}
+
+// A file read from the disk piece by piece gives what its bytes in one
+// piece give, with its faults lying across the pieces' bounds; bytes after
+// the end are counted, not read.
+TEST(KsCheck, AFileReadInPiecesGivesWhatItsBytesGive) {
+  KsFixture big;
+  big.records = 40000;  // 2.7 MB: three pieces
+  big.secondOf = [](int i) { return i < 15420 ? i : i + 3; };  // a time jump at the first bound
+  const std::string good = big.text();
+  const std::size_t bound = std::size_t{1} << 20;
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"faults across the bounds", overwritten(overwritten(good, bound - 2, "xxxx"), 2 * bound - 1, "\r")},
+      {"a byte-order mark and a short last record", "\xEF\xBB\xBF" + good.substr(0, good.size() - 10) + "\r\n"},
+      {"many bytes after the CR LF", good + std::string(3 * bound, 'z')},
+      {"a short header", good.substr(0, 50)},
+      {"nothing", ""},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    const fs::path file = dir.path() / utf8Path("20140325-서울12가3456-S-01-6789012.txt");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    const KsCheck fromDisk = checkKsFileAt(file);
+    const KsCheck inMemory = checkKsFile(c.bytes, fs::absolute(file).lexically_normal());
+    EXPECT_EQ(fromDisk.problems, inMemory.problems) << c.what << "\n" << problemsText(fromDisk);
+    EXPECT_EQ(fromDisk.unlistedProblems, inMemory.unlistedProblems) << c.what;
+    EXPECT_FALSE(fromDisk.problems.empty()) << c.what;
+  }
+}
+
+// A read that fails in the middle (a failing disk or share; here the
+// process's own memory, unreadable at offset 0) is that file's error.
+TEST(KsCheck, AReadErrorIsAnIoErrorNamingTheFile) {
+  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  try {
+    checkKsFileAt("/proc/self/mem");
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.kind(), IoError::Kind::ReadInput);
+    EXPECT_NE(std::string(e.what()).find("/proc/self/mem"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

@@ -82,6 +82,22 @@ TEST_F(FolderSearchTest, FollowsFolderLinksButSearchesEachRealFolderOnce) {
   EXPECT_TRUE(problems.empty());
 }
 
+// A named pipe or a device is no recording, whatever its name: the search
+// leaves it out, as it does files of other names, and the batch then reads
+// nothing rather than an empty file that never was one.
+TEST_F(FolderSearchTest, LeavesOutPipesAndDevices) {
+  if (!test::kHasNamedPipeFiles || !test::kHasSymlinks) GTEST_SKIP() << "no named pipes or links here";
+  fs::create_directories(root);
+  test::makeNamedPipe(root / "pipe.dtg");
+  fs::create_symlink("/dev/null", root / "null.dtg");
+  touch(root / "real.dtg");
+  fs::create_symlink(root / "gone", root / "dangling.dtg");  // still taken: the reader reports it
+
+  std::vector<fs::path> files;
+  searchFolder(root, files);
+  EXPECT_EQ(relative(files, root), (std::vector<std::string>{"dangling.dtg", "real.dtg"}));
+}
+
 TEST_F(FolderSearchTest, NotesFoldersThatCannotBeListedAndGoesOn) {
   if (test::kWindows) GTEST_SKIP() << test::kNoPermissionBits;
   if (test::runsAsRoot()) GTEST_SKIP() << "root reads every folder";

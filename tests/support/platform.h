@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #ifdef _WIN32
+#include <process.h>
+
 #include <cstdlib>
 #else
 #include <sys/resource.h>
@@ -28,6 +30,14 @@ inline constexpr bool kWindows = false;
 // Why a test of permission bits cannot run on Windows.
 inline constexpr const char* kNoPermissionBits =
     "Windows has no permission bits: std::filesystem::permissions sets the read-only attribute only";
+
+inline long currentProcessId() {
+#ifdef _WIN32
+  return static_cast<long>(_getpid());
+#else
+  return static_cast<long>(::getpid());
+#endif
+}
 
 inline bool runsAsRoot() {
 #ifdef _WIN32
