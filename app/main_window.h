@@ -141,8 +141,9 @@ class MainWindow : public QWidget {
   // box opens the diagnostic mode.
   void openDiagnosticModeOnEnter(int key);
   void resetStatusCaption();  // the status reset timer fired
-  // "운행 분석 보기" (the caption's link, the right-click menu): opens the
-  // report window of the last batch, or brings it to the front.
+  // "운행 분석 보기" (the caption's link, the title strip's button, the
+  // right-click menu, Ctrl+R): opens the report window of the last batch
+  // that analysed KS files, or brings it to the front.
   void openReportWindow();
 
   // Starts a drop batch for the dropped local paths, in the order of the
@@ -158,8 +159,8 @@ class MainWindow : public QWidget {
   const ScreenLog& screenLog() const { return screenLog_; }
   grids::GridPanel* inspectionGrids() const { return inspectionGrids_; }
   WindowBridge& bridge() { return *bridge_; }
-  // The driving report of the last batch, held while it analysed at least
-  // one KS file and until the next batch starts.
+  // The driving report of the last batch that analysed at least one KS
+  // file, held until the next such batch ends.
   const std::shared_ptr<const analysis::DrivingReport>& drivingReport() const { return report_; }
   report::ReportWindow* reportWindow() const { return reportWindow_; }
 
@@ -181,10 +182,16 @@ class MainWindow : public QWidget {
 
   void createComponents();
   void layoutPanels();
+  // The output-folder question (and the folder dialog after "예"); false
+  // when the operator closed it without an answer.
+  bool askOutputFolder(OutputAnswer& answer);
+  void cancelCollecting();  // the dialogs of a batch were closed: no batch
   void startBatch(BatchPlan plan);
-  void finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted,
-                   std::shared_ptr<const analysis::DrivingReport> report);
-  void showCompletionWithReportLink();
+  struct BatchResult;
+  void finishBatch(const BatchResult& result);
+  void showCompletion(const texts::BatchCounts& counts, bool withReportLink);
+  // Holds the report of the last batch that analysed KS files, and offers it.
+  void setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report);
   report::SaveDialogs reportSaveDialogs();
   bool busy() const { return running_ || collecting_; }
   void showBusyNote();
@@ -192,7 +199,10 @@ class MainWindow : public QWidget {
   void updateLoadButton();
   // The file an export writes for the name chosen in the save dialog, once a
   // file of that name may be replaced; nothing when the operator declined.
-  std::optional<QString> chooseExportFile(QString (*fileNameFor)(const QString&));
+  std::optional<QString> chooseExportFile(QString (*fileNameFor)(const QString&), const QString& prefix);
+  // Where a save dialog starts: "<prefix>_<date>_<time>" in the last KS output folder.
+  QString suggestedSaveName(const QString& prefix) const;
+  void showSaved(const QString& file);  // the caption names the file written
 
   // Posted by the bridge.
   void createProgressBar(int id, std::int64_t maximum);
@@ -229,10 +239,14 @@ class MainWindow : public QWidget {
   SmoothPanel* logPanel_ = nullptr;              // holds the log view
   LogView* logView_ = nullptr;
   QTimer* statusResetTimer_ = nullptr;  // sets the waiting text 5 s after a batch
-  QAction* showReportAction_ = nullptr;  // "운행 분석 보기" of the right-click menu
+  // "운행 분석 보기": the right-click menu's entry and the window's shortcut,
+  // and the title strip's button; both there while a report is held.
+  QAction* showReportAction_ = nullptr;
+  SmoothButton* reportButton_ = nullptr;
 
   // The last batch's driving report and the window that shows it.
   std::shared_ptr<const analysis::DrivingReport> report_;
+  QString ksOutputFolder_;  // of the last batch that settled one
   QPointer<report::ReportWindow> reportWindow_;
 
   // Layout state.
@@ -265,6 +279,8 @@ class MainWindow : public QWidget {
     QStringList notes;         // what the batch could not do but went on without
     QString nothingConverted;  // why the batch converted nothing, for the caption
     std::shared_ptr<const analysis::DrivingReport> report;
+    texts::BatchCounts counts;
+    std::filesystem::path ksOutputFolder;
   };
   QFutureWatcher<BatchResult>* watcher_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "texts/user_texts.h"
+
 namespace vorn::app {
 
 QStringList statusLines(StatusText text) {
@@ -17,8 +19,11 @@ QStringList statusLines(StatusText text) {
       return {QStringLiteral("운행데이터를 분석 합니다..."), wait, minutes};
     case StatusText::Generating:
       return {QStringLiteral("국토부파일을 생성 중입니다..."), wait, minutes};
-    case StatusText::Completion:
-      return {QStringLiteral("국토부 파일을 생성 완료 하였습니다."), QStringLiteral("폴더를 확인하여 주십시오.")};
+    case StatusText::Completion: {
+      QStringList lines;
+      for (const std::string& line : texts::completionLines({})) lines << QString::fromStdString(line);
+      return lines;
+    }
   }
   return {};
 }

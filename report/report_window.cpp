@@ -17,12 +17,12 @@
 #include "analysis/report_files.h"
 #include "analysis/report_text.h"
 #include "base/utf8_path.h"
-#include "grids/error_message.h"
 #include "report/chart_widget.h"
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/report_pdf.h"
 #include "report/trip_charts.h"
+#include "texts/user_texts.h"
 
 namespace vorn::report {
 
@@ -303,7 +303,7 @@ void ReportWindow::saveCsv() {
   try {
     analysis::writeReport(utf8Path(file->toUtf8().toStdString()), analysis::ReportFormat::Csv, *report_);
   } catch (const std::exception& e) {
-    return dialogs_.showError(this, grids::errorMessage(e));
+    return dialogs_.showError(this, QString::fromStdString(texts::errorMessage(e)));
   }
   emit saved(*file);
 }
