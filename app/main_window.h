@@ -5,14 +5,9 @@
 // and the step progress bars of a running batch.
 //
 // A batch runs on a worker thread. The worker reaches the window only
-// through WindowBridge, which turns the batch's events into calls posted to
-// the interface thread; the
-// trip list and the result log belong to this window but only the worker
-// touches them while a batch runs.
-#include <atomic>
-#include <map>
+// through WindowBridge (window_bridge.h); the trip list and the result log
+// belong to this window but only the worker touches them while a batch runs.
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,6 +19,7 @@
 #include "app/batch_job.h"
 #include "app/dialogs.h"
 #include "app/status_caption.h"
+#include "app/window_bridge.h"
 #include "app/window_geometry.h"
 #include "analysis/driving_report.h"
 #include "base/activity_log.h"
@@ -45,71 +41,8 @@ class GridPanel;
 namespace vorn::app {
 
 class LogView;
-class MainWindow;
 class SmoothButton;
 class SmoothPanel;
-
-// What the window makes of a batch's events, told on the worker: each event
-// becomes calls posted to the window, in order (captions, layouts, progress
-// bars, the status timer, and the trip grid while its panel is shown).
-class WindowBridge final : public ConversionEvents {
- public:
-  using ProgressId = int;
-  explicit WindowBridge(MainWindow& window) : window_(window) {}
-
-  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
-  void batchFinished(bool stopped) override;
-  void readingStarted(const std::filesystem::path& file) override;
-  void releasingTrips(std::size_t count) override;
-  void scanningRecords(const std::filesystem::path& file) override;
-  void conversionStarted(int tripCount) override;
-  void tripConverted(const Trip& trip, int index, const std::string& ksFileName,
-                     std::string_view resultFolder) override;
-  void tripSkipped(const Trip& trip, int index, TripSkipReason reason) override;
-  void conversionEnded(int tripCount) override;
-  void fileConverted() override;
-  void stepStarted(BatchStep step, std::int64_t maximum) override;
-  void stepAdvanced(BatchStep step, std::int64_t position) override;
-  void stepEnded(BatchStep step) override;
-  bool stopRequested() const override { return stop_.load(); }
-
-  // Interface thread.
-  void setGridShown(bool shown) { gridShown_.store(shown); }
-  void requestStop() { stop_.store(true); }
-  void beginBatch() { stop_.store(false); }
-  std::uint64_t generation() const { return generation_.load(); }
-
- private:
-  template <class F>
-  void post(F&& call);
-  void setStatus(StatusText text);
-  void tripGridRow(const Trip& trip, int index);
-  // The progress bar of a step: made when it starts, moved, and destroyed
-  // when it ends.
-  ProgressId createProgress(std::int64_t maximum);
-  void setProgress(ProgressId id, std::int64_t position);
-  void destroyProgress(ProgressId id);
-
-  MainWindow& window_;
-  // Worker: the bar of each step in hand, and whether the trip list being
-  // converted fills the trip grid (decided when its conversion starts).
-  ProgressId stepBars_[4] = {};
-  bool gridFilling_ = false;
-  std::atomic<bool> gridShown_{false};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> nextProgressId_{1};
-  // Trips of older generations were released by the reader.
-  std::atomic<std::uint64_t> generation_{0};
-  // Progress positions waiting for the interface thread: only the latest
-  // one is shown, so a fast step cannot flood the event queue.
-  struct PendingPosition {
-    std::int64_t position = 0;
-    bool posted = false;
-  };
-  std::mutex pendingMutex_;
-  std::map<ProgressId, PendingPosition> pending_;
-  friend class MainWindow;
-};
 
 class MainWindow : public QWidget {
   Q_OBJECT
