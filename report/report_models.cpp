@@ -21,12 +21,21 @@ bool isFolderHeading(std::size_t i) {
 
 // The row table's columns that say something about this kind of row over
 // the batch: never the kind nor the day; the plate and class for vehicles
-// only, the driver's code and name for drivers only; the result folders in
-// one column, so that the behaviours fit beside them.
+// only, the driver's code and name for drivers only; then the rate per
+// 100 km and the total, which a reader compares first and which must not
+// need a scroll to the right; the result folders in one column, so that the
+// behaviours fit beside them.
 std::vector<std::size_t> columnsFor(ReportRowModel::Kind kind) {
+  const std::size_t count = analysis::rowHeadings().size();
+  const std::size_t rate = count - 1, total = count - 2;  // "100km당", "합계"
   std::vector<std::size_t> k;
-  for (std::size_t i = 1; i < analysis::rowHeadings().size(); ++i) {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (i == kDateHeading && kind != ReportRowModel::Kind::Total) {  // right after the vehicle or driver
+      k.push_back(rate);
+      k.push_back(total);
+    }
     if (i == kDateHeading) continue;
+    if ((i == rate || i == total) && kind != ReportRowModel::Kind::Total) continue;  // placed above
     const bool vehicle = i == kPlateHeading || i == kClassHeading;
     const bool driver = i == kDriverCodeHeading || i == kDriverNameHeading;
     if (vehicle && kind != ReportRowModel::Kind::Vehicles) continue;
@@ -102,6 +111,11 @@ QVariant ReportRowModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReportRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole) {
+    // A figure's first click puts the worst (the most) at the top.
+    const std::size_t heading = columns_[static_cast<std::size_t>(section)];
+    return heading > kDateHeading && heading != kFoldersColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   const std::size_t heading = columns_[static_cast<std::size_t>(section)];
@@ -162,6 +176,8 @@ QVariant TripListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TripListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)  // figures: the most first
+    return section >= Duration && section <= Events ? Qt::DescendingOrder : Qt::AscendingOrder;
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   switch (static_cast<Column>(section)) {

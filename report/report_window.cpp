@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QRegularExpression>
@@ -27,6 +28,8 @@
 namespace vorn::report {
 
 namespace {
+
+constexpr int kDriverRowsInSight = 12;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -130,7 +133,6 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   splitter->addWidget(driverBox);
   splitter->addWidget(tripBox);
   splitter->addWidget(chartBox);
-  splitter->setSizes({150, 230, 420});  // the charts get most of the room
   splitter->setStretchFactor(2, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -158,6 +160,15 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   driverView_->resizeColumnsToContents();
   tripView_->resizeColumnsToContents();
+  // The driver table shows every driver without a scroll, up to a dozen:
+  // its rows are what the report is read for.
+  const int driverRows = std::min(driverSort_->rowCount(), kDriverRowsInSight);
+  const int driverHeight = driverBox->layout()->spacing() + driverLayout->itemAt(0)->sizeHint().height() +
+                           driverView_->horizontalHeader()->sizeHint().height() +
+                           driverRows * driverView_->verticalHeader()->defaultSectionSize() +
+                           driverView_->horizontalScrollBar()->sizeHint().height() + 2 * driverView_->frameWidth();
+  driverBox->setMinimumHeight(driverHeight);
+  splitter->setSizes({driverHeight, 230, std::max(300, 800 - driverHeight - 230)});
 
   connect(pdfButton_, &QPushButton::clicked, this, &ReportWindow::savePdf);
   connect(csvButton, &QPushButton::clicked, this, &ReportWindow::saveCsv);

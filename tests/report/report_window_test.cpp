@@ -216,6 +216,37 @@ class ReportWindowTest : public QObject {
     QCOMPARE(sorted, drivers);
   }
 
+  // The driver table: the rate and the total right after the driver, every
+  // driver's row in sight, and a number column's first click puts the most
+  // at the top.
+  void theDriverTableShowsRateAndTotalFirstAndAllItsRows() {
+    auto nine = std::make_shared<DrivingReport>();
+    for (int d = 0; d < 9; ++d) nine->add(madeUpTrip(std::string(1, char('A' + d)), 10.0 + d, 3600, (d * 5) % 9));
+    ReportWindow window(nine, dialogs());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* view = window.driverView();
+    QStringList headings;
+    for (int c = 0; c < 4; ++c) headings << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headings, (QStringList{"운전자 코드", "운전자", "100km당", "합계"}));
+    const int rows = view->model()->rowCount();
+    QCOMPARE(rows, 9);
+    QVERIFY2(view->viewport()->height() >= rows * view->rowHeight(0),
+             qPrintable(QString("%1 rows of %2 in %3").arg(rows).arg(view->rowHeight(0)).arg(view->viewport()->height())));
+    QVERIFY(view->columnViewportPosition(3) + view->columnWidth(3) <= view->viewport()->width());
+
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->columnViewportPosition(3) + view->columnWidth(3) / 2, 5));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 3);
+    int most = 0;
+    for (int r = 0; r < rows; ++r) most = std::max(most, cell(view, r, 3).toInt());
+    QCOMPARE(cell(view, 0, 3).toInt(), most);
+    // A name column's first click stays in name order.
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->columnViewportPosition(1) + view->columnWidth(1) / 2, 5));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+  }
+
   void aSelectedDriverNarrowsTheTripList() {
     ReportWindow window(samples_, dialogs());
     QTableView* drivers = window.driverView();
