@@ -26,8 +26,13 @@ struct ChartSpan {
 
 struct ChartMarker {
   QPointF at;     // in left-axis units
-  QString label;  // short text drawn beside the marker
+  QString label;  // short text drawn beside the marker, after its number
   QColor color;
+  // The event's number in the trip's event table (1, 2, ...), which the
+  // marker shows alone where its whole label does not fit; 0 for a marker
+  // that is no event (a track's start and end).
+  int number = 0;
+  bool highlighted = false;  // the event selected in the table: drawn ringed
 };
 
 enum class AxisFormat {
@@ -40,6 +45,7 @@ struct ChartData {
   QString title;
   QString leftTitle;   // the left axis, e.g. "속도(km/h)"
   QString rightTitle;  // empty: no right axis
+  QString bottomTitle;  // below the x tick labels; empty: none
   AxisFormat xFormat = AxisFormat::Number;
   AxisFormat yFormat = AxisFormat::Number;
   int timeOrigin = 0;  // seconds since midnight of x = 0, for AxisFormat::Seconds

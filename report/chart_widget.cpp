@@ -45,6 +45,25 @@ void ChartWidget::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
+void ChartWidget::highlightEvent(int number) {
+  bool changed = false;
+  for (ChartMarker& m : data_.markers) {
+    const bool on = number > 0 && m.number == number;
+    changed |= m.highlighted != on;
+    m.highlighted = on;
+  }
+  if (!changed) return;
+  picture_ = QPixmap();
+  update();
+}
+
+void ChartWidget::mousePressEvent(QMouseEvent* event) {
+  const auto marker = markerAt(data_, ChartGeometry(data_, QRectF(rect())), event->position());
+  if (event->button() == Qt::LeftButton && marker && data_.markers[*marker].number > 0)
+    emit eventClicked(data_.markers[*marker].number);
+  QWidget::mousePressEvent(event);
+}
+
 void ChartWidget::leaveEvent(QEvent*) {
   if (!hover_) return;
   hover_.reset();

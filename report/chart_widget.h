@@ -26,10 +26,18 @@ class ChartWidget : public QWidget {
 
   QSize minimumSizeHint() const override { return {260, 180}; }
 
+  // Rings the marker of the event with this number (0: none).
+  void highlightEvent(int number);
+
+ signals:
+  // A press on the dot of the event with this number.
+  void eventClicked(int number);
+
  protected:
   void paintEvent(QPaintEvent*) override;
   void resizeEvent(QResizeEvent*) override { picture_ = QPixmap(); }
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent*) override;
 
  private:

@@ -11,7 +11,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -125,10 +127,21 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   speedChart_->setObjectName(QStringLiteral("speedChart"));
   trackChart_ = new ChartWidget(charts);
   trackChart_->setObjectName(QStringLiteral("trackChart"));
+  eventView_ = new QTableWidget(0, static_cast<int>(eventTableHeadings().size()), charts);
+  eventView_->setObjectName(QStringLiteral("eventView"));
+  eventView_->setHorizontalHeaderLabels(eventTableHeadings());
+  eventView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  eventView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  eventView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  eventView_->verticalHeader()->hide();
+  eventView_->verticalHeader()->setDefaultSectionSize(eventView_->fontMetrics().height() + 6);
+  eventView_->setAlternatingRowColors(true);
   charts->addWidget(speedChart_);
+  charts->addWidget(eventView_);
   charts->addWidget(trackChart_);
   charts->setStretchFactor(0, 3);
-  charts->setStretchFactor(1, 2);
+  charts->setStretchFactor(1, 0);
+  charts->setStretchFactor(2, 2);
   chartLayout->addWidget(charts, 1);
   splitter->addWidget(driverBox);
   splitter->addWidget(tripBox);
@@ -175,6 +188,12 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   connect(driverView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::driverSelected);
   connect(tripView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::tripSelected);
   connect(allTripsButton_, &QPushButton::clicked, this, [this] { driverView_->clearSelection(); });
+  connect(eventView_, &QTableWidget::itemSelectionChanged, this, &ReportWindow::highlightSelectedEvent);
+  for (ChartWidget* chart : {speedChart_, trackChart_})
+    connect(chart, &ChartWidget::eventClicked, this, [this](int number) {
+      eventView_->selectRow(number - 1);
+      eventView_->scrollToItem(eventView_->item(number - 1, 0));
+    });
 
   if (!report_->trips().empty()) tripView_->selectRow(0);
   else showTrip(std::nullopt);
@@ -222,6 +241,7 @@ void ReportWindow::selectTrip(int tripIndex) {
 
 void ReportWindow::showTrip(std::optional<int> tripIndex) {
   shownTrip_ = tripIndex;
+  fillEventTable(tripIndex ? &trips_->trip(*tripIndex) : nullptr);
   if (!tripIndex) {
     tripTitle_->setText(QStringLiteral("분석된 운행이 없습니다"));
     speedChart_->setData({});
@@ -275,7 +295,33 @@ void ReportWindow::showSeries(int tripIndex, const TripSeries& series) {
   const analysis::TripAnalysis& trip = trips_->trip(tripIndex);
   speedChart_->setData(report::speedChart(trip, series));
   trackChart_->setData(report::trackChart(trip, series));
+  highlightSelectedEvent();
   chartsReady_ = true;
+}
+
+void ReportWindow::fillEventTable(const analysis::TripAnalysis* trip) {
+  const QSignalBlocker quiet(eventView_);
+  eventView_->clearContents();
+  const std::vector<QStringList> rows = trip ? eventTableRows(*trip) : std::vector<QStringList>{};
+  eventView_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c) {
+      auto* item = new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]);
+      if (c != 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);  // all but the behaviour are figures
+      if (c == 2) item->setForeground(behaviourColour(trip->events[static_cast<std::size_t>(r)].behaviour).darker(120));
+      eventView_->setItem(r, c, item);
+    }
+  eventView_->resizeColumnsToContents();
+  int width = 2 * eventView_->frameWidth() + eventView_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < eventView_->columnCount(); ++c) width += eventView_->columnWidth(c);
+  eventView_->setMinimumWidth(width);
+}
+
+void ReportWindow::highlightSelectedEvent() {
+  const QList<QTableWidgetSelectionRange> ranges = eventView_->selectedRanges();
+  const int number = ranges.isEmpty() ? 0 : ranges.front().topRow() + 1;
+  speedChart_->highlightEvent(number);
+  trackChart_->highlightEvent(number);
 }
 
 void ReportWindow::savePdf() {

@@ -22,6 +22,7 @@ class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
 
 namespace vorn::report {
 
@@ -64,6 +65,8 @@ class ReportWindow : public QWidget {
   QTableView* tripView() const { return tripView_; }
   ChartWidget* speedChart() const { return speedChart_; }
   ChartWidget* trackChart() const { return trackChart_; }
+  // The shown trip's events, numbered as their markers on the charts.
+  QTableWidget* eventView() const { return eventView_; }
 
  signals:
   void saved(const QString& file);
@@ -75,6 +78,9 @@ class ReportWindow : public QWidget {
   void readSeries(int tripIndex);
   void seriesRead(int tripIndex, analysis::LoadedSeries loaded);
   void showSeries(int tripIndex, const TripSeries& series);
+  void fillEventTable(const analysis::TripAnalysis* trip);
+  // The event selected in the table is ringed on both charts.
+  void highlightSelectedEvent();
   void pdfWritten();
 
   std::shared_ptr<const analysis::DrivingReport> report_;
@@ -89,6 +95,7 @@ class ReportWindow : public QWidget {
   QLabel* tripTitle_ = nullptr;
   ChartWidget* speedChart_ = nullptr;
   ChartWidget* trackChart_ = nullptr;
+  QTableWidget* eventView_ = nullptr;
   std::optional<int> shownTrip_;
   bool chartsReady_ = false;
 

@@ -66,6 +66,7 @@ ChartData trackFrame() {
   ChartData c;
   c.title = QStringLiteral("주행 경로");
   c.leftTitle = QStringLiteral("위도");
+  c.bottomTitle = QStringLiteral("경도");
   c.xFormat = AxisFormat::Degrees;
   c.yFormat = AxisFormat::Degrees;
   c.sameScale = true;
@@ -119,6 +120,38 @@ QString seriesProblemText(analysis::SeriesProblem problem, const std::filesystem
   return path;
 }
 
+QStringList eventTableHeadings() {
+  return {QStringLiteral("번호"), QStringLiteral("시각"), QStringLiteral("행동"), QStringLiteral("속도(km/h)"),
+          QStringLiteral("크기")};
+}
+
+std::vector<QStringList> eventTableRows(const TripAnalysis& trip) {
+  std::vector<QStringList> rows;
+  rows.reserve(trip.events.size());
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
+    QString size;
+    switch (e.behaviour) {
+      case Behaviour::Speeding:
+      case Behaviour::LongSpeeding: size = QStringLiteral("%1초").arg(e.durationSeconds + 1); break;
+      case Behaviour::HardAcceleration:
+      case Behaviour::HardStart:
+      case Behaviour::HardDeceleration:
+      case Behaviour::HardStop:
+        size = QStringLiteral("%1%2 km/h").arg(e.speedAfter >= e.speedBefore ? "+" : "").arg(e.speedAfter - e.speedBefore);
+        break;
+      case Behaviour::LaneChange:
+      case Behaviour::Overtaking:
+      case Behaviour::LeftTurn:
+      case Behaviour::RightTurn:
+      case Behaviour::UTurn: size = QStringLiteral("%1°").arg(std::lround(e.headingChange)); break;
+    }
+    rows.push_back({QString::number(n + 1), timeText(e.start), name(e.behaviour),
+                    QStringLiteral("%1→%2").arg(e.speedBefore).arg(e.speedAfter), size});
+  }
+  return rows;
+}
+
 ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
   ChartData c = speedFrame();
   if (!series || series->empty()) return c;
@@ -141,10 +174,11 @@ ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
         c.spans.push_back({x, x + 1});
     }
   }
-  for (const DrivingEvent& e : trip.events) {
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
     if (e.firstPoint >= s.size()) continue;
     c.markers.push_back({QPointF(secondsFrom(origin, s[e.firstPoint].time), s[e.firstPoint].speed),
-                         name(e.behaviour), behaviourColour(e.behaviour)});
+                         name(e.behaviour), behaviourColour(e.behaviour), static_cast<int>(n + 1)});
   }
   c.lines = {std::move(speed), std::move(rpm)};
   c.describePoint = [&trip, series](std::size_t i) {
@@ -174,10 +208,17 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
   }
   if (!track.points.empty())
     c.xScale = std::cos(latitudeSum / static_cast<double>(track.points.size()) * 3.14159265358979323846 / 180);
-  for (const DrivingEvent& e : trip.events)
+  // Where the trip starts and ends, then its events by number.
+  if (!track.points.empty()) {
+    c.markers.push_back({track.points.front(), QStringLiteral("출발"), QColor(0x33, 0x33, 0x33)});
+    c.markers.push_back({track.points.back(), QStringLiteral("도착"), QColor(0x33, 0x33, 0x33)});
+  }
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
     if (hasPosition(e.latitude, e.longitude))
       c.markers.push_back({QPointF(analysis::degrees(e.longitude), analysis::degrees(e.latitude)), name(e.behaviour),
-                           behaviourColour(e.behaviour)});
+                           behaviourColour(e.behaviour), static_cast<int>(n + 1)});
+  }
   c.lines = {std::move(track)};
   c.describePoint = [&trip, series, seriesIndex](std::size_t i) {
     const std::size_t at = (*seriesIndex)[i];

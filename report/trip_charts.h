@@ -9,6 +9,8 @@
 #include "analysis/trip_analysis.h"
 #include "report/chart_data.h"
 
+#include <QStringList>
+
 namespace vorn::report {
 
 // A trip's seconds as read again from its DTG file (loadTripSeries), shared
@@ -37,6 +39,13 @@ QString seriesProblemText(analysis::SeriesProblem problem, const std::filesystem
 
 // What a chart says while its trip's seconds are read.
 QString seriesLoadingText();
+
+// The trip's events as the table beside its charts lists them, one row
+// each in the order of their numbers: number, time, behaviour, speed
+// ("62→41"), and size (the speed step, the heading change, or how long a
+// speeding lasted).
+QStringList eventTableHeadings();
+std::vector<QStringList> eventTableRows(const analysis::TripAnalysis& trip);
 
 // The colour an event of this behaviour is marked with.
 QColor behaviourColour(analysis::Behaviour b);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -247,6 +248,53 @@ class ReportWindowTest : public QObject {
     QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
   }
 
+  // Beside the charts, the trip's events in a table, numbered as their
+  // markers: selecting a row rings its marker on both charts, a click on a
+  // marker selects its row. The track marks its start and end and names
+  // both axes.
+  void theEventTableAndTheMarkersFollowEachOther() {
+    const auto most = std::max_element(samples_->trips().begin(), samples_->trips().end(),
+                                       [](const auto& a, const auto& b) { return a.events.size() < b.events.size(); });
+    QVERIFY(most->events.size() >= 2);
+    ReportWindow window(samples_, dialogs());
+    window.resize(1180, 860);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.selectTrip(static_cast<int>(most - samples_->trips().begin()));
+    QTRY_VERIFY(window.chartsReady());
+    QTableWidget* events = window.eventView();
+    QCOMPARE(events->rowCount(), static_cast<int>(most->events.size()));
+    QCOMPARE(events->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(events->item(1, 2)->text(), QString::fromUtf8(analysis::behaviourName(most->events[1].behaviour)));
+
+    events->selectRow(1);
+    auto ringed = [](const ChartWidget* chart) {
+      QList<int> numbers;
+      for (const ChartMarker& m : chart->data().markers)
+        if (m.highlighted) numbers << m.number;
+      return numbers;
+    };
+    QCOMPARE(ringed(window.speedChart()), QList<int>{2});
+    const bool hasPosition = most->events[1].latitude != 0;
+    QCOMPARE(ringed(window.trackChart()), hasPosition ? QList<int>{2} : QList<int>{});
+
+    // A click on the first event's dot selects its row.
+    ChartWidget* speed = window.speedChart();
+    const ChartGeometry g(speed->data(), QRectF(speed->rect()));
+    const auto first = std::find_if(speed->data().markers.begin(), speed->data().markers.end(),
+                                    [](const ChartMarker& m) { return m.number == 1; });
+    QVERIFY(first != speed->data().markers.end());
+    QTest::mouseClick(speed, Qt::LeftButton, {}, g.toPixel(first->at).toPoint());
+    QCOMPARE(events->selectedRanges().value(0).topRow(), 0);
+    QCOMPARE(ringed(speed), QList<int>{1});
+
+    const ChartData& track = window.trackChart()->data();
+    QCOMPARE(track.leftTitle, QStringLiteral("위도"));
+    QCOMPARE(track.bottomTitle, QStringLiteral("경도"));
+    QCOMPARE(track.markers.at(0).label, QStringLiteral("출발"));
+    QCOMPARE(track.markers.at(1).label, QStringLiteral("도착"));
+  }
+
   void aSelectedDriverNarrowsTheTripList() {
     ReportWindow window(samples_, dialogs());
     QTableView* drivers = window.driverView();
@@ -303,8 +351,12 @@ class ReportWindowTest : public QObject {
     QCOMPARE(speed.spans.size(), brakeRuns);
 
     const ChartData& track = window.trackChart()->data();
-    QCOMPARE(track.markers.size(), trip.events.size());  // every sample event has a position
-    QCOMPARE(track.markers[0].at, QPointF(trip.events[0].longitude / 1e6, trip.events[0].latitude / 1e6));
+    // The start and the end, then every event (every sample event has a position).
+    QCOMPARE(track.markers.size(), trip.events.size() + 2);
+    QCOMPARE(track.markers[0].at, track.lines[0].points.front());
+    QCOMPARE(track.markers[1].at, track.lines[0].points.back());
+    QCOMPARE(track.markers[2].at, QPointF(trip.events[0].longitude / 1e6, trip.events[0].latitude / 1e6));
+    QCOMPARE(track.markers[2].number, 1);
     QVERIFY(track.sameScale);
 
     // The mouse over an event's marker: the hover mark lands on (or next to) the event's second.
