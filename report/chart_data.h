@@ -3,6 +3,8 @@
 // chart widget and the PDF pages paint the same data): lines against a left
 // and an optional right axis, shaded spans along x, and labelled markers.
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -16,6 +18,7 @@ struct ChartLine {
   QColor color;
   std::vector<QPointF> points;  // in axis units, x increasing for time charts
   bool rightAxis = false;       // measured against the right axis
+  bool emphasised = false;      // drawn over the others, bolder (the stretch of a track in view)
 };
 
 // A span of x shaded over the whole plot height (the seconds the brake was on).
@@ -54,6 +57,8 @@ struct ChartData {
   bool sameScale = false;
   double xScale = 1;   // with sameScale: the ground length of one x unit against one y unit
   bool zeroBasedY = false;  // the left axis starts at 0 (speeds)
+  // Of a time chart: the stretch of x in view when zoomed in; none: all of it.
+  std::optional<std::pair<double, double>> xSpan;
 
   std::vector<ChartLine> lines;
   std::vector<ChartSpan> spans;

@@ -125,8 +125,8 @@ ChartGeometry::ChartGeometry(const ChartData& data, const QRectF& area) {
     yMax_ = y.max;
   } else {
     if (data.xFormat == AxisFormat::Seconds && x.valid()) {
-      xMin_ = x.min;
-      xMax_ = std::max(x.max, x.min + 1);
+      xMin_ = data.xSpan ? data.xSpan->first : x.min;
+      xMax_ = std::max(data.xSpan ? data.xSpan->second : x.max, xMin_ + 1);
       xStep_ = niceStep(xMax_ - xMin_, data.xFormat);
     } else {
       roundOut(x, data.xFormat, xMin_, xMax_, xStep_);
@@ -256,15 +256,16 @@ void paintChart(QPainter& p, const QRectF& area, const ChartData& data) {
     const double a = g.toPixel({s.from, 0}).x(), b = g.toPixel({s.to, 0}).x();
     p.fillRect(QRectF(a, plot.top(), std::max(b - a, 1.0), plot.height()), data.spanColor);
   }
-  // Lines, the first drawn last so it stays on top.
-  for (auto it = data.lines.rbegin(); it != data.lines.rend(); ++it) {
-    if (it->points.empty()) continue;
-    QPainterPath path(g.toPixel(it->points.front(), it->rightAxis));
-    for (std::size_t i = 1; i < it->points.size(); ++i) path.lineTo(g.toPixel(it->points[i], it->rightAxis));
-    p.setPen(QPen(it->color, it == data.lines.rend() - 1 ? 1.6 : 1.1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
+  // Lines, the first drawn last so it stays on top, and an emphasised one over all.
+  for (bool emphasised : {false, true})
+    for (auto it = data.lines.rbegin(); it != data.lines.rend(); ++it) {
+      if (it->points.empty() || it->emphasised != emphasised) continue;
+      QPainterPath path(g.toPixel(it->points.front(), it->rightAxis));
+      for (std::size_t i = 1; i < it->points.size(); ++i) path.lineTo(g.toPixel(it->points[i], it->rightAxis));
+      p.setPen(QPen(it->color, emphasised ? 2.6 : it == data.lines.rend() - 1 ? 1.6 : 1.1));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(path);
+    }
   // Markers: a dot each (the selected one ringed), then their labels.
   for (const ChartMarker& m : data.markers) {
     const QPointF at = g.toPixel(m.at);

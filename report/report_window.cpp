@@ -121,7 +121,22 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   chartLayout->setContentsMargins(0, 0, 0, 0);
   tripTitle_ = caption(QString(), chartBox);
   tripTitle_->setObjectName(QStringLiteral("tripTitle"));
-  chartLayout->addWidget(tripTitle_);
+  auto* chartHeader = new QHBoxLayout;
+  chartHeader->addWidget(tripTitle_, 1);
+  // A long trip's seconds take a few seconds to read: the bar moves meanwhile.
+  seriesProgress_ = new QProgressBar(chartBox);
+  seriesProgress_->setObjectName(QStringLiteral("seriesProgress"));
+  seriesProgress_->setRange(0, 0);
+  seriesProgress_->setMaximumWidth(160);
+  seriesProgress_->hide();
+  chartHeader->addWidget(seriesProgress_);
+  auto* zoomHint = new QLabel(QStringLiteral("휠: 확대·축소, 끌기: 이동"), chartBox);
+  chartHeader->addWidget(zoomHint);
+  zoomResetButton_ = new QPushButton(QStringLiteral("전체 시간 보기"), chartBox);
+  zoomResetButton_->setObjectName(QStringLiteral("zoomResetButton"));
+  zoomResetButton_->setEnabled(false);
+  chartHeader->addWidget(zoomResetButton_);
+  chartLayout->addLayout(chartHeader);
   auto* charts = new QSplitter(Qt::Horizontal, chartBox);
   speedChart_ = new ChartWidget(charts);
   speedChart_->setObjectName(QStringLiteral("speedChart"));
@@ -189,6 +204,14 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   connect(tripView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::tripSelected);
   connect(allTripsButton_, &QPushButton::clicked, this, [this] { driverView_->clearSelection(); });
   connect(eventView_, &QTableWidget::itemSelectionChanged, this, &ReportWindow::highlightSelectedEvent);
+  // The track follows the stretch of time in view on the speed chart.
+  connect(speedChart_, &ChartWidget::xSpanChanged, this, [this](std::optional<std::pair<double, double>> span) {
+    zoomResetButton_->setEnabled(span.has_value());
+    if (!shownTrip_ || !shownSeries_) return;
+    trackChart_->setData(report::trackChart(trips_->trip(*shownTrip_), shownSeries_, span));
+    highlightSelectedEvent();
+  });
+  connect(zoomResetButton_, &QPushButton::clicked, speedChart_, &ChartWidget::resetZoom);
   for (ChartWidget* chart : {speedChart_, trackChart_})
     connect(chart, &ChartWidget::eventClicked, this, [this](int number) {
       eventView_->selectRow(number - 1);
@@ -241,8 +264,11 @@ void ReportWindow::selectTrip(int tripIndex) {
 
 void ReportWindow::showTrip(std::optional<int> tripIndex) {
   shownTrip_ = tripIndex;
+  shownSeries_.reset();
+  zoomResetButton_->setEnabled(false);
   fillEventTable(tripIndex ? &trips_->trip(*tripIndex) : nullptr);
   if (!tripIndex) {
+    seriesProgress_->hide();
     tripTitle_->setText(QStringLiteral("분석된 운행이 없습니다"));
     speedChart_->setData({});
     trackChart_->setData({});
@@ -256,6 +282,7 @@ void ReportWindow::showTrip(std::optional<int> tripIndex) {
                                  [&](const auto& k) { return k.first == *tripIndex; });
   if (kept != seriesKept_.end()) return showSeries(*tripIndex, kept->second);
   chartsReady_ = false;
+  seriesProgress_->show();
   speedChart_->setData(speedChartSaying(seriesLoadingText()));
   trackChart_->setData(trackChartSaying(seriesLoadingText()));
   readSeries(*tripIndex);
@@ -283,6 +310,7 @@ void ReportWindow::seriesRead(int tripIndex, analysis::LoadedSeries loaded) {
     speedChart_->setData(speedChartSaying(why));
     trackChart_->setData(trackChartSaying(why));
     chartsReady_ = true;
+    seriesProgress_->hide();
     return;
   }
   auto series = std::make_shared<const std::vector<analysis::SeriesPoint>>(std::move(loaded.points));
@@ -295,8 +323,11 @@ void ReportWindow::showSeries(int tripIndex, const TripSeries& series) {
   const analysis::TripAnalysis& trip = trips_->trip(tripIndex);
   speedChart_->setData(report::speedChart(trip, series));
   trackChart_->setData(report::trackChart(trip, series));
+  shownSeries_ = series;
+  zoomResetButton_->setEnabled(false);
   highlightSelectedEvent();
   chartsReady_ = true;
+  seriesProgress_->hide();
 }
 
 void ReportWindow::fillEventTable(const analysis::TripAnalysis* trip) {

@@ -96,6 +96,9 @@ class ReportWindow : public QWidget {
   ChartWidget* speedChart_ = nullptr;
   ChartWidget* trackChart_ = nullptr;
   QTableWidget* eventView_ = nullptr;
+  QProgressBar* seriesProgress_ = nullptr;  // while the shown trip's seconds are read
+  QPushButton* zoomResetButton_ = nullptr;  // "전체 시간 보기"
+  TripSeries shownSeries_;                  // the seconds the charts show, once read
   std::optional<int> shownTrip_;
   bool chartsReady_ = false;
 

@@ -192,7 +192,7 @@ ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
   return c;
 }
 
-ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
+ChartData trackChart(const TripAnalysis& trip, TripSeries series, std::optional<std::pair<double, double>> span) {
   ChartData c = trackFrame();
   ChartLine track = std::move(c.lines[0]);
   if (!series) series = std::make_shared<const std::vector<SeriesPoint>>();
@@ -205,6 +205,14 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
     track.points.emplace_back(analysis::degrees(p.longitude), analysis::degrees(p.latitude));
     seriesIndex->push_back(i);
     latitudeSum += analysis::degrees(p.latitude);
+  }
+  ChartLine inView{QStringLiteral("보는 구간"), QColor(0xE3, 0x77, 0x0B), {}, false, true};
+  if (span && !series->empty()) {
+    const DateTime origin = series->front().time;
+    for (std::size_t k = 0; k < seriesIndex->size(); ++k) {
+      const double x = secondsFrom(origin, (*series)[(*seriesIndex)[k]].time);
+      if (x >= span->first && x <= span->second) inView.points.push_back(track.points[k]);
+    }
   }
   if (!track.points.empty())
     c.xScale = std::cos(latitudeSum / static_cast<double>(track.points.size()) * 3.14159265358979323846 / 180);
@@ -220,6 +228,7 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
                            behaviourColour(e.behaviour), static_cast<int>(n + 1)});
   }
   c.lines = {std::move(track)};
+  if (span) c.lines.push_back(std::move(inView));
   c.describePoint = [&trip, series, seriesIndex](std::size_t i) {
     const std::size_t at = (*seriesIndex)[i];
     const SeriesPoint& p = (*series)[at];

@@ -25,8 +25,11 @@ using TripSeries = std::shared_ptr<const std::vector<analysis::SeriesPoint>>;
 ChartData speedChart(const analysis::TripAnalysis& trip, TripSeries series);
 
 // x: longitude, y: latitude, in degrees; seconds without a position are left
-// out; one marker per event that has a position.
-ChartData trackChart(const analysis::TripAnalysis& trip, TripSeries series);
+// out; markers at the start and the end and one per event that has a
+// position. With `span` (seconds since the trip's first second, as the speed
+// chart's x) the stretch driven in it is drawn over the track, bolder.
+ChartData trackChart(const analysis::TripAnalysis& trip, TripSeries series,
+                     std::optional<std::pair<double, double>> span = std::nullopt);
 
 // The two charts of a trip whose seconds are not at hand: their titles and
 // `message` in place of the plot.

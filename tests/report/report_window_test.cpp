@@ -5,7 +5,9 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
@@ -295,6 +297,72 @@ class ReportWindowTest : public QObject {
     QCOMPARE(track.markers.at(1).label, QStringLiteral("도착"));
   }
 
+  // A long trip is read through: the wheel zooms the time axis about the
+  // mouse, a drag pans it, "전체 시간 보기" and a double click show it all
+  // again; the track draws the stretch in view over itself. While a trip's
+  // seconds are read a bar moves.
+  void theSpeedChartZoomsAndPansAndTheTrackFollows() {
+    const auto longest = std::max_element(samples_->trips().begin(), samples_->trips().end(),
+                                          [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    ReportWindow window(samples_, dialogs());
+    window.resize(1180, 860);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("seriesProgress"));
+    QVERIFY(progress);
+    window.selectTrip(static_cast<int>(longest - samples_->trips().begin()));
+    if (!window.chartsReady()) QVERIFY(progress->isVisible());
+    QTRY_VERIFY(window.chartsReady());
+    QVERIFY(!progress->isVisible());
+    ChartWidget* speed = window.speedChart();
+    ChartWidget* track = window.trackChart();
+    QCOMPARE(track->data().lines.size(), std::size_t(1));
+    auto* reset = window.findChild<QPushButton*>(QStringLiteral("zoomResetButton"));
+    QVERIFY(!reset->isEnabled());
+
+    const ChartGeometry before(speed->data(), QRectF(speed->rect()));
+    const QPointF middle = before.plot().center();
+    for (int notch = 0; notch < 3; ++notch) {
+      QWheelEvent wheel(middle, speed->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(speed, &wheel);
+    }
+    QVERIFY(speed->xSpan());
+    const auto zoomed = *speed->xSpan();
+    const double full = before.xMax() - before.xMin();
+    QVERIFY2(zoomed.second - zoomed.first < full * 0.6, qPrintable(QString::number(zoomed.second - zoomed.first)));
+    QVERIFY(reset->isEnabled());
+    QCOMPARE(track->data().lines.size(), std::size_t(2));
+    QVERIFY(track->data().lines[1].emphasised);
+    QVERIFY(track->data().lines[1].points.size() < track->data().lines[0].points.size());
+    QVERIFY(!track->data().lines[1].points.empty());
+
+    // Dragged to the left by a tenth of the plot: later seconds come into view.
+    // (Sent straight to the chart, so the test's own idea of the mouse stays as it was.)
+    auto mouse = [speed](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, speed->mapToGlobal(at), button, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(speed, &e);
+    };
+    const QPoint from = middle.toPoint() + QPoint(0, 40);
+    const QPoint to = from - QPoint(int(before.plot().width() / 10), 0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(speed->xSpan());
+    QVERIFY2(speed->xSpan()->first > zoomed.first, qPrintable(QString::number(speed->xSpan()->first)));
+    QCOMPARE(speed->xSpan()->second - speed->xSpan()->first, zoomed.second - zoomed.first);
+
+    reset->click();
+    QVERIFY(!speed->xSpan());
+    QCOMPARE(track->data().lines.size(), std::size_t(1));
+    QWheelEvent wheel(middle, speed->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(speed, &wheel);
+    QVERIFY(speed->xSpan());
+    mouse(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!speed->xSpan());
+  }
+
   void aSelectedDriverNarrowsTheTripList() {
     ReportWindow window(samples_, dialogs());
     QTableView* drivers = window.driverView();
@@ -459,7 +527,11 @@ class ReportWindowTest : public QObject {
     QFETCH(int, drivers);
     QFETCH(int, pages);
     DrivingReport report;
-    for (int d = 0; d < drivers; ++d) report.add(madeUpTrip("D" + std::to_string(d), 10 + d, 600, d % 3));
+    for (int d = 0; d < drivers; ++d) {
+      std::string code = "D";
+      code += std::to_string(d);  // appended: GCC 12 warns falsely about "D" + text
+      report.add(madeUpTrip(code, 10 + d, 600, d % 3));
+    }
     const QString file = dir_.filePath(QStringLiteral("made-up.pdf"));
     const PdfResult result = writeReportPdf(file, report);
     QCOMPARE(result.error, QString());
