@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -113,6 +114,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   tripHeader->addWidget(allTripsButton_);
   tripLayout->addLayout(tripHeader);
   tripView_ = makeView(tripSort_, "tripView", tripBox);
+  tripView_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several trips for the PDF
   tripView_->sortByColumn(TripListModel::Start, Qt::AscendingOrder);
   tripLayout->addWidget(tripView_);
 
@@ -170,8 +172,24 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   pdfProgress_ = new QProgressBar(this);
   pdfProgress_->setObjectName(QStringLiteral("pdfProgress"));
   pdfProgress_->setFormat(QStringLiteral("PDF 저장 중 %v/%m"));
+  pdfProgress_->setAlignment(Qt::AlignCenter);
+  // Room for its text whole, whatever the platform's bar would take.
+  pdfProgress_->setMinimumSize(fontMetrics().horizontalAdvance(QStringLiteral("PDF 저장 중 00000/00000")) + 40,
+                               fontMetrics().height() + 10);
   pdfProgress_->hide();
   buttons->addWidget(pdfProgress_);
+  pdfCancelButton_ = new QPushButton(QStringLiteral("취소"), this);
+  pdfCancelButton_->setObjectName(QStringLiteral("pdfCancelButton"));
+  pdfCancelButton_->hide();
+  buttons->addWidget(pdfCancelButton_);
+  // A batch of hundreds of trips is hundreds of pages: the operator says
+  // whose trips get a page of their own.
+  pdfScope_ = new QComboBox(this);
+  pdfScope_->setObjectName(QStringLiteral("pdfScope"));
+  pdfScope_->addItem(QStringLiteral("전체 보고서"), int(PdfScope::Whole));
+  pdfScope_->addItem(QStringLiteral("선택한 운전자의 운행"), int(PdfScope::SelectedDriver));
+  pdfScope_->addItem(QStringLiteral("선택한 운행"), int(PdfScope::SelectedTrips));
+  buttons->addWidget(pdfScope_);
   pdfButton_ = new QPushButton(QStringLiteral("PDF로 저장"), this);
   pdfButton_->setObjectName(QStringLiteral("pdfButton"));
   auto* csvButton = new QPushButton(QStringLiteral("CSV로 저장"), this);
@@ -198,7 +216,8 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   driverBox->setMinimumHeight(driverHeight);
   splitter->setSizes({driverHeight, 230, std::max(300, 800 - driverHeight - 230)});
 
-  connect(pdfButton_, &QPushButton::clicked, this, &ReportWindow::savePdf);
+  connect(pdfButton_, &QPushButton::clicked, this, [this] { savePdf(); });
+  connect(pdfCancelButton_, &QPushButton::clicked, this, [this] { *callPdfOff_ = true; });
   connect(csvButton, &QPushButton::clicked, this, &ReportWindow::saveCsv);
   connect(driverView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::driverSelected);
   connect(tripView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::tripSelected);
@@ -250,7 +269,12 @@ void ReportWindow::driverSelected() {
 void ReportWindow::tripSelected() {
   const QModelIndexList rows = tripView_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;  // the charts keep the trip they show
-  showTrip(tripSort_->mapToSource(rows.front()).row());
+  // Of several selected (for the PDF), the one clicked last is charted.
+  QModelIndex at = tripView_->selectionModel()->currentIndex();
+  if (!at.isValid() || !tripView_->selectionModel()->isRowSelected(at.row(), at.parent())) at = rows.front();
+  const int trip = tripSort_->mapToSource(at).row();
+  if (trip == shownTrip_ && rows.size() > 1) return;  // another row added to the selection
+  showTrip(trip);
 }
 
 void ReportWindow::selectTrip(int tripIndex) {
@@ -355,8 +379,26 @@ void ReportWindow::highlightSelectedEvent() {
   trackChart_->highlightEvent(number);
 }
 
+std::vector<std::size_t> ReportWindow::pdfTripPages() const {
+  std::vector<std::size_t> pages;
+  const auto scope = static_cast<PdfScope>(pdfScope_->currentData().toInt());
+  if (scope == PdfScope::SelectedTrips) {
+    for (const QModelIndex& row : tripView_->selectionModel()->selectedRows())
+      pages.push_back(static_cast<std::size_t>(tripSort_->mapToSource(row).row()));
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+  // The whole report, or the trips the list shows for the selected driver
+  // (all of them when none is selected), in the report's order.
+  const bool filtered = scope == PdfScope::SelectedDriver;
+  for (std::size_t i = 0; i < report_->trips().size(); ++i)
+    if (!filtered || tripSort_->mapFromSource(trips_->index(static_cast<int>(i), 0)).isValid()) pages.push_back(i);
+  return pages;
+}
+
 void ReportWindow::savePdf() {
   if (savingPdf()) return;
+  std::vector<std::size_t> tripPages = pdfTripPages();
   const auto file = dialogs_.chooseFile(this, QStringLiteral(".pdf"));
   if (!file) return;
   // A page per KS file, each with its seconds read again: a batch of many
@@ -364,20 +406,28 @@ void ReportWindow::savePdf() {
   pdfFile_ = *file;
   savingPdf_ = true;
   pdfButton_->setEnabled(false);
-  pdfProgress_->setRange(0, static_cast<int>(report_->trips().size()));
+  pdfProgress_->setRange(0, static_cast<int>(tripPages.size()));
   pdfProgress_->setValue(0);
   pdfProgress_->show();
-  pdfWatcher_->setFuture(QtConcurrent::run([this, file = *file, report = report_, off = callPdfOff_] {
-    return writeReportPdf(file, *report, [this, off](std::size_t done, std::size_t) {
-      QMetaObject::invokeMethod(pdfProgress_, "setValue", Qt::QueuedConnection, Q_ARG(int, static_cast<int>(done)));
-      return !*off;
-    });
-  }));
+  pdfCancelButton_->show();
+  callPdfOff_ = std::make_shared<std::atomic_bool>(false);  // this save's own
+  pdfWatcher_->setFuture(QtConcurrent::run(
+      [this, file = *file, report = report_, off = callPdfOff_, pages = std::move(tripPages)]() mutable {
+        return writeReportPdf(
+            file, *report,
+            [this, off](std::size_t done, std::size_t) {
+              QMetaObject::invokeMethod(pdfProgress_, "setValue", Qt::QueuedConnection,
+                                        Q_ARG(int, static_cast<int>(done)));
+              return !*off;
+            },
+            std::move(pages));
+      }));
 }
 
 void ReportWindow::pdfWritten() {
   savingPdf_ = false;
   pdfProgress_->hide();
+  pdfCancelButton_->hide();
   pdfButton_->setEnabled(true);
   const PdfResult result = pdfWatcher_->result();
   if (result.calledOff) return;

@@ -17,6 +17,7 @@
 #include "report/report_pdf.h"
 #include "report/trip_charts.h"
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -46,8 +47,10 @@ class ReportWindow : public QWidget {
 
   const std::shared_ptr<const analysis::DrivingReport>& report() const { return report_; }
 
-  // "PDF로 저장": written beside the window, its progress shown in it; saved()
-  // or the error box follows.
+  // "PDF로 저장": written beside the window, its progress shown in it with
+  // "취소"; saved() or the error box follows. The scope box beside it says
+  // which trips get pages: all, the selected driver's, or the selected ones.
+  enum class PdfScope { Whole, SelectedDriver, SelectedTrips };
   void savePdf();
   bool savingPdf() const { return savingPdf_; }
   void saveCsv();  // "CSV로 저장"
@@ -108,7 +111,10 @@ class ReportWindow : public QWidget {
   std::deque<std::pair<int, TripSeries>> seriesKept_;
   std::set<int> seriesReading_;
 
+  std::vector<std::size_t> pdfTripPages() const;  // by the scope chosen
   QPushButton* pdfButton_ = nullptr;
+  QPushButton* pdfCancelButton_ = nullptr;
+  QComboBox* pdfScope_ = nullptr;
   QProgressBar* pdfProgress_ = nullptr;
   QString pdfFile_;
   bool savingPdf_ = false;  // until its outcome is told

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian, only when missing.
 set -euo pipefail
-packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxhash-dev libxlsxwriter-dev python3-openpyxl ccache qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth locales
+packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxhash-dev libxlsxwriter-dev python3-openpyxl ccache qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth poppler-utils locales
   # The Windows build: mingw-w64 compilers and Wine to run its tests.
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64)
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QProgressBar>
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QPushButton>
 #include <QWheelEvent>
 #include <QRegularExpression>
@@ -26,6 +28,8 @@
 #include "run/batch.h"
 #include "report/chart_painter.h"
 #include "report/chart_widget.h"
+#include "report/report_font.h"
+#include "report/report_models.h"
 #include "report/report_pdf.h"
 #include "report/report_window.h"
 #include "report/trip_charts.h"
@@ -520,7 +524,7 @@ class ReportWindowTest : public QObject {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<int>("pages");
     QTest::newRow("no KS file") << 0 << 1;
-    QTest::newRow("one") << 1 << 1 + 1;
+    QTest::newRow("one") << 1 << 1 + 1 + 1;  // the legend does not fit below the tables: a page of its own
     QTest::newRow("many drivers") << 60 << 4 + 60;
   }
   void pdfTablesRunOnToMorePages() {
@@ -541,6 +545,72 @@ class ReportWindowTest : public QObject {
 
   // Each trip page is told as it is written; calling the writing off (the
   // window closing) leaves no file.
+  // Headings break between words, never inside one; every cell has room
+  // on both sides.
+  void pdfColumnsHoldTheirHeadingsWordsAndCells() {
+    ReportRowModel drivers(ReportRowModel::Kind::Drivers);
+    drivers.setRows(samples_->rows(analysis::Grouping::Driver, false));
+    const QFontMetricsF fm(reportFont(10));
+    for (double page : {1047.0, 700.0}) {
+      const std::vector<double> widths = pdfColumnWidths(drivers, fm, page);
+      double total = 0;
+      for (int c = 0; c < drivers.columnCount(); ++c) {
+        const double w = widths[std::size_t(c)];
+        total += w;
+        for (const QString& word : drivers.headerData(c, Qt::Horizontal).toString().split(' '))
+          QVERIFY2(w >= fm.horizontalAdvance(word) + 10 - 1e-6, qPrintable(word));
+        if (page > 1000)
+          for (int r = 0; r < drivers.rowCount(); ++r)
+            QVERIFY2(w >= fm.horizontalAdvance(drivers.index(r, c).data().toString()) + 10 - 1e-6,
+                     qPrintable(drivers.index(r, c).data().toString()));
+      }
+      if (page > 1000) QVERIFY2(std::abs(total - page) < 1, qPrintable(QString::number(total)));
+    }
+  }
+
+  // The PDF gives pages to all trips, the selected driver's, or the selected
+  // ones; while it is written its bar shows its text whole and "취소" calls
+  // it off.
+  void thePdfScopeChoosesTheTripPagesAndCanBeCancelled() {
+    ReportWindow window(samples_, dialogs());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy saved(&window, &ReportWindow::saved);
+    auto* scope = window.findChild<QComboBox*>(QStringLiteral("pdfScope"));
+    auto* pdf = window.findChild<QPushButton*>(QStringLiteral("pdfButton"));
+    auto write = [&](const QString& name) {
+      nextFile_ = dir_.filePath(name);
+      pdf->click();
+      if (!QTest::qWaitFor([&] { return !window.savingPdf(); }, 20000)) return -1;  // still writing
+      return pdfPageCount(dir_.filePath(name));
+    };
+    window.driverView()->selectRow(0);
+    const int driverTrips = cell(window.driverView(), 0, columnHeaded(window.driverView(), QStringLiteral("KS 파일"))).toInt();
+    scope->setCurrentIndex(1);
+    QCOMPARE(write(QStringLiteral("driver.pdf")), 2 + driverTrips);
+    window.findChild<QPushButton*>(QStringLiteral("allTripsButton"))->click();
+    QItemSelectionModel* trips = window.tripView()->selectionModel();
+    trips->select(window.tripView()->model()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    trips->select(window.tripView()->model()->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    scope->setCurrentIndex(2);
+    QCOMPARE(write(QStringLiteral("two.pdf")), 2 + 2);
+    QCOMPARE(saved.count(), 2);
+
+    scope->setCurrentIndex(0);
+    nextFile_ = dir_.filePath(QStringLiteral("cancelled.pdf"));
+    pdf->click();
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("pdfProgress"));
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("pdfCancelButton"));
+    QVERIFY(progress->isVisible() && cancel->isVisible());
+    QVERIFY(progress->height() >= progress->fontMetrics().height() + 8);
+    cancel->click();
+    QTRY_VERIFY(!window.savingPdf());
+    QCOMPARE(saved.count(), 2);
+    QCOMPARE(errors_, QStringList{});
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("cancelled.pdf"))));
+    QVERIFY(!cancel->isVisible());
+  }
+
   void thePdfTellsItsTripPagesAndCanBeCalledOff() {
     const QString file = dir_.filePath(QStringLiteral("called-off.pdf"));
     std::vector<std::size_t> told;
