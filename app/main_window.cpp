@@ -720,6 +720,8 @@ void MainWindow::openReportWindow() {
   if (!reportWindow_) {
     reportWindow_ = new report::ReportWindow(report_, reportSaveDialogs(), this);
     reportWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    // Its saves are confirmed where the window's are: in the caption.
+    connect(reportWindow_, &report::ReportWindow::saved, this, &MainWindow::showSaved);
   }
   reportWindow_->show();
   reportWindow_->raise();

@@ -176,6 +176,15 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->reportWindow()->report(), window_->drivingReport());
     QCOMPARE(window_->reportWindow()->tripView()->model()->rowCount(), 11);
     QCOMPARE(window_->size(), QSize(395, 221));
+    // Its saves start in the KS output folder and are confirmed in the caption.
+    script_.saveNames.push_back(path("s/report"));
+    window_->reportWindow()->findChild<QAbstractButton*>(QStringLiteral("csvButton"))->click();
+    QVERIFY2(QDir::fromNativeSeparators(script_.suggestedNames.value(0)).startsWith(path("s/" + kKs + "/운행분석_")),
+             qPrintable(script_.suggestedNames.value(0)));
+    QVERIFY(QFile::exists(path("s/report.csv")));
+    QVERIFY2(window_->statusCaptionHtml().contains(QStringLiteral("저장했습니다: ") +
+                                                    QDir::toNativeSeparators(path("s/report.csv"))),
+             qPrintable(window_->statusCaptionHtml()));
     window_->reportWindow()->close();
     QTRY_VERIFY(!window_->reportWindow());
 
