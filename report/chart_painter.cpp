@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -206,7 +208,7 @@ void paintChart(QPainter& p, const QRectF& area, const ChartData& data) {
   if (data.empty()) {
     p.setPen(axisColour);
     p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap,
-               data.message.isEmpty() ? QStringLiteral("기록된 위치나 속도가 없습니다") : data.message);
+               data.message.isEmpty() ? ui(texts::report::kNothingRecorded) : data.message);
     p.restore();
     return;
   }

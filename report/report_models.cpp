@@ -1,6 +1,8 @@
 #include "report/report_models.h"
 
 #include "analysis/report_text.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -119,7 +121,7 @@ QVariant ReportRowModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   const std::size_t heading = columns_[static_cast<std::size_t>(section)];
-  if (heading == kFoldersColumn) return QStringLiteral("결과 폴더");
+  if (heading == kFoldersColumn) return ui(texts::report::kResultFolder);
   return text(analysis::rowHeadings()[heading]);
 }
 
@@ -181,16 +183,16 @@ QVariant TripListModel::headerData(int section, Qt::Orientation orientation, int
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   switch (static_cast<Column>(section)) {
-    case Start: return QStringLiteral("시작");
-    case Plate: return QStringLiteral("차량번호");
-    case DriverCode: return QStringLiteral("운전자 코드");
-    case DriverName: return QStringLiteral("운전자");
-    case Duration: return QStringLiteral("운행 시간");
-    case Distance: return QStringLiteral("거리(km)");
-    case MaxSpeed: return QStringLiteral("최고 속도(km/h)");
-    case Events: return QStringLiteral("행동 수");
-    case ResultFolder: return QStringLiteral("결과 폴더");
-    case KsFile: return QStringLiteral("KS 파일");
+    case Start: return ui(texts::report::kStart);
+    case Plate: return ui(texts::report::kPlate);
+    case DriverCode: return ui(texts::report::kDriverCode);
+    case DriverName: return ui(texts::report::kDriver);
+    case Duration: return ui(texts::report::kDrivingTime);
+    case Distance: return ui(texts::report::kDistance);
+    case MaxSpeed: return ui(texts::report::kMaxSpeed);
+    case Events: return ui(texts::report::kEventCount);
+    case ResultFolder: return ui(texts::report::kResultFolder);
+    case KsFile: return ui(texts::report::kKsFile);
     case ColumnCount: break;
   }
   return {};

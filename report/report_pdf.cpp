@@ -16,6 +16,8 @@
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/trip_charts.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -67,7 +69,7 @@ class Pages {
     p_.save();
     p_.setPen(QColor(0x77, 0x77, 0x77));
     p_.drawText(QRectF(0, bottom_, width_, kFooterHeight), Qt::AlignRight | Qt::AlignBottom,
-                QStringLiteral("운행 분석 보고서 · %1쪽").arg(count_));
+                ui(texts::report::kPdfFooter).arg(count_));
     p_.restore();
   }
 
@@ -200,7 +202,7 @@ void legend(Pages& pages, const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     height += p.fontMetrics().boundingRect(wide, Qt::TextWordWrap, text(line)).height() + kLegendSpacing;
   if (pages.y > 0 && pages.y + height > pages.bottom()) pages.newPage();
-  heading(pages, QStringLiteral("범례"));
+  heading(pages, ui(texts::report::kLegend));
   for (const std::string& line : lines) {
     paragraph(pages, text(line));
     pages.y += kLegendSpacing;
@@ -210,8 +212,8 @@ void legend(Pages& pages, const std::vector<std::string>& lines) {
 void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t number, std::size_t count) {
   pages.newPage();
   QPainter& p = pages.painter();
-  heading(pages, QStringLiteral("운행 %1/%2  %3").arg(number).arg(count).arg(text(trip.ksFileName)));
-  paragraph(pages, QStringLiteral("차량 %1 · 운전자 %2 %3 · %4 ~ %5 · 운행 시간 %6 · 거리 %7 km · 최고 속도 %8 km/h · 행동 %9건 · %10")
+  heading(pages, ui(texts::report::kPdfTripHeading).arg(number).arg(count).arg(text(trip.ksFileName)));
+  paragraph(pages, ui(texts::report::kPdfTripLine)
                        .arg(text(trip.plate), text(trip.driverCode), text(trip.driverName),
                             text(analysis::dateTimeText(trip.start)), text(analysis::dateTimeText(trip.end)),
                             text(analysis::hoursMinutesSeconds(trip.seconds)),
@@ -237,9 +239,9 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
              problem.isEmpty() ? trackChart(trip, series) : trackChartSaying(problem));
   const QRectF list(trackWidth + 2 * kGap, pages.y, pages.width() - trackWidth - 2 * kGap, rest);
   const QFontMetricsF fm(p.font());
-  const QString headings[] = {QStringLiteral("번호"), QStringLiteral("행동"), QStringLiteral("시각"),
-                              QStringLiteral("지속(초)"), QStringLiteral("속도(km/h)"), QStringLiteral("방향 변화"),
-                              QStringLiteral("위치(위도, 경도)"), QStringLiteral("제동")};
+  const QString headings[] = {ui(texts::report::kNumber), ui(texts::report::kBehaviour), ui(texts::report::kTime),
+                              ui(texts::report::kDurationSeconds), ui(texts::report::kSpeedKmh), ui(texts::report::kHeadingChange),
+                              ui(texts::report::kPosition), ui(texts::report::kBrake)};
   constexpr int kColumns = 8;
   const double widths[kColumns] = {0.06, 0.13, 0.11, 0.09, 0.12, 0.1, 0.31, 0.08};
   auto row = [&](double y, const QStringList& cells, bool bold) {
@@ -259,12 +261,12 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
   double y = list.top();
   row(y, QStringList(std::begin(headings), std::end(headings)), true);
   y += kRowHeight;
-  if (trip.events.empty()) p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), QStringLiteral("행동 없음"));
+  if (trip.events.empty()) p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), ui(texts::report::kNoEvents));
   const std::size_t fits = static_cast<std::size_t>(std::max(0.0, (list.bottom() - y) / kRowHeight - 1));
   for (std::size_t i = 0; i < trip.events.size(); ++i) {
     if (i == fits && trip.events.size() > fits + 1) {
       p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("외 %1건 (CSV로 저장하면 모두 나옵니다)").arg(trip.events.size() - i));
+                 ui(texts::report::kMoreEvents).arg(trip.events.size() - i));
       break;
     }
     const analysis::DrivingEvent& e = trip.events[i];
@@ -277,7 +279,7 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
          text(analysis::dateTimeText(e.start)).mid(11), QString::number(e.durationSeconds),
          QStringLiteral("%1 → %2").arg(e.speedBefore).arg(e.speedAfter),
          QStringLiteral("%1°").arg(text(analysis::fixed(e.headingChange, 0))), position,
-         e.braked ? QStringLiteral("예") : QString()},
+         e.braked ? ui(texts::report::kYes) : QString()},
         false);
     y += kRowHeight;
   }
@@ -299,32 +301,32 @@ PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& rep
     writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("운행 분석 보고서"));
+    writer.setTitle(ui(texts::report::kReportTitle));
     writer.setCreator(QStringLiteral("VORN"));
     QPainter painter;
     if (!painter.begin(&writer)) {
       out.cancelWriting();
-      return {0, QStringLiteral("%1: PDF를 쓸 수 없습니다").arg(file)};
+      return {0, ui(texts::report::kCannotWritePdf).arg(file)};
     }
     painter.setFont(reportFont(kFontPixels));
     Pages flow(writer, painter);
 
-    heading(flow, QStringLiteral("운행 분석 보고서"), 18);
+    heading(flow, ui(texts::report::kReportTitle), 18);
     ReportRowModel total(ReportRowModel::Kind::Total);
     total.setRows({report.total()});
-    heading(flow, QStringLiteral("전체"));
+    heading(flow, ui(texts::report::kWholeBatch));
     table(flow, total);
     ReportRowModel drivers(ReportRowModel::Kind::Drivers);
     drivers.setRows(report.rows(analysis::Grouping::Driver, false));
-    heading(flow, QStringLiteral("운전자별"));
+    heading(flow, ui(texts::report::kPerDriver));
     table(flow, drivers);
     ReportRowModel vehicles(ReportRowModel::Kind::Vehicles);
     vehicles.setRows(report.rows(analysis::Grouping::Vehicle, false));
-    heading(flow, QStringLiteral("차량별"));
+    heading(flow, ui(texts::report::kPerVehicle));
     table(flow, vehicles);
     TripListModel trips;
     trips.setTrips(&report.trips());
-    heading(flow, QStringLiteral("운행 목록"));
+    heading(flow, ui(texts::report::kTripList));
     table(flow, trips);
     legend(flow, analysis::legendLines(report.options().thresholds));
 

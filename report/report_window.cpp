@@ -27,6 +27,8 @@
 #include "report/report_pdf.h"
 #include "report/trip_charts.h"
 #include "texts/user_texts.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -38,7 +40,7 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QString summary(const analysis::DrivingReport& report) {
   const analysis::ReportRow t = report.total();
-  return QStringLiteral("전체: KS 파일 %1개 · 운전자 %2명 · 운행 시간 %3 · 거리 %4 km · 행동 %5건 · 100km당 %6")
+  return ui(texts::report::kSummary)
       .arg(t.trips)
       .arg(report.rows(analysis::Grouping::Driver, false).size())
       .arg(text(analysis::hoursMinutesSeconds(t.seconds)), text(analysis::fixed(t.distanceKm, 1)))
@@ -97,7 +99,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* driverBox = new QWidget(splitter);
   auto* driverLayout = new QVBoxLayout(driverBox);
   driverLayout->setContentsMargins(0, 0, 0, 0);
-  driverLayout->addWidget(caption(QStringLiteral("운전자별"), driverBox));
+  driverLayout->addWidget(caption(ui(texts::report::kPerDriver), driverBox));
   driverView_ = makeView(driverSort_, "driverView", driverBox);
   driverView_->sortByColumn(ReportRowModel::kDriverCodeColumn, Qt::AscendingOrder);
   driverLayout->addWidget(driverView_);
@@ -106,9 +108,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* tripLayout = new QVBoxLayout(tripBox);
   tripLayout->setContentsMargins(0, 0, 0, 0);
   auto* tripHeader = new QHBoxLayout;
-  tripHeader->addWidget(caption(QStringLiteral("운행 목록"), tripBox));
+  tripHeader->addWidget(caption(ui(texts::report::kTripList), tripBox));
   tripHeader->addStretch();
-  allTripsButton_ = new QPushButton(QStringLiteral("모든 운행 보기"), tripBox);
+  allTripsButton_ = new QPushButton(ui(texts::report::kAllTrips), tripBox);
   allTripsButton_->setObjectName(QStringLiteral("allTripsButton"));
   allTripsButton_->setEnabled(false);
   tripHeader->addWidget(allTripsButton_);
@@ -132,9 +134,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   seriesProgress_->setMaximumWidth(160);
   seriesProgress_->hide();
   chartHeader->addWidget(seriesProgress_);
-  auto* zoomHint = new QLabel(QStringLiteral("휠: 확대·축소, 끌기: 이동"), chartBox);
+  auto* zoomHint = new QLabel(ui(texts::report::kZoomHint), chartBox);
   chartHeader->addWidget(zoomHint);
-  zoomResetButton_ = new QPushButton(QStringLiteral("전체 시간 보기"), chartBox);
+  zoomResetButton_ = new QPushButton(ui(texts::report::kZoomReset), chartBox);
   zoomResetButton_->setObjectName(QStringLiteral("zoomResetButton"));
   zoomResetButton_->setEnabled(false);
   chartHeader->addWidget(zoomResetButton_);
@@ -166,19 +168,20 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   splitter->setStretchFactor(2, 1);
 
   auto* buttons = new QHBoxLayout;
-  auto* legend = new QLabel(QStringLiteral("과속·장기과속은 차종마다 가정한 제한속도로 셉니다 (범례는 PDF와 CSV에 있습니다)."), this);
+  auto* legend = new QLabel(ui(texts::report::kSpeedLimitNote), this);
   legend->setObjectName(QStringLiteral("legendNote"));
   buttons->addWidget(legend, 1);
   pdfProgress_ = new QProgressBar(this);
   pdfProgress_->setObjectName(QStringLiteral("pdfProgress"));
-  pdfProgress_->setFormat(QStringLiteral("PDF 저장 중 %v/%m"));
+  pdfProgress_->setFormat(ui(texts::report::kPdfSaving));
   pdfProgress_->setAlignment(Qt::AlignCenter);
   // Room for its text whole, whatever the platform's bar would take.
-  pdfProgress_->setMinimumSize(fontMetrics().horizontalAdvance(QStringLiteral("PDF 저장 중 00000/00000")) + 40,
+  pdfProgress_->setMinimumSize(fontMetrics().horizontalAdvance(
+                                   ui(texts::report::kPdfSaving).replace(QLatin1String("%v"), QLatin1String("00000")).replace(QLatin1String("%m"), QLatin1String("00000"))) + 40,
                                fontMetrics().height() + 10);
   pdfProgress_->hide();
   buttons->addWidget(pdfProgress_);
-  pdfCancelButton_ = new QPushButton(QStringLiteral("취소"), this);
+  pdfCancelButton_ = new QPushButton(ui(texts::report::kCancel), this);
   pdfCancelButton_->setObjectName(QStringLiteral("pdfCancelButton"));
   pdfCancelButton_->hide();
   buttons->addWidget(pdfCancelButton_);
@@ -186,13 +189,13 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   // whose trips get a page of their own.
   pdfScope_ = new QComboBox(this);
   pdfScope_->setObjectName(QStringLiteral("pdfScope"));
-  pdfScope_->addItem(QStringLiteral("전체 보고서"), int(PdfScope::Whole));
-  pdfScope_->addItem(QStringLiteral("선택한 운전자의 운행"), int(PdfScope::SelectedDriver));
-  pdfScope_->addItem(QStringLiteral("선택한 운행"), int(PdfScope::SelectedTrips));
+  pdfScope_->addItem(ui(texts::report::kPdfWholeReport), int(PdfScope::Whole));
+  pdfScope_->addItem(ui(texts::report::kPdfDriversTrips), int(PdfScope::SelectedDriver));
+  pdfScope_->addItem(ui(texts::report::kPdfSelectedTrips), int(PdfScope::SelectedTrips));
   buttons->addWidget(pdfScope_);
-  pdfButton_ = new QPushButton(QStringLiteral("PDF로 저장"), this);
+  pdfButton_ = new QPushButton(ui(texts::report::kSavePdf), this);
   pdfButton_->setObjectName(QStringLiteral("pdfButton"));
-  auto* csvButton = new QPushButton(QStringLiteral("CSV로 저장"), this);
+  auto* csvButton = new QPushButton(ui(texts::report::kSaveCsv), this);
   csvButton->setObjectName(QStringLiteral("csvButton"));
   buttons->addWidget(pdfButton_);
   buttons->addWidget(csvButton);
@@ -293,13 +296,13 @@ void ReportWindow::showTrip(std::optional<int> tripIndex) {
   fillEventTable(tripIndex ? &trips_->trip(*tripIndex) : nullptr);
   if (!tripIndex) {
     seriesProgress_->hide();
-    tripTitle_->setText(QStringLiteral("분석된 운행이 없습니다"));
+    tripTitle_->setText(ui(texts::report::kNoTripAnalysed));
     speedChart_->setData({});
     trackChart_->setData({});
     return;
   }
   const analysis::TripAnalysis& trip = trips_->trip(*tripIndex);
-  tripTitle_->setText(QStringLiteral("%1 · 차량 %2 · 운전자 %3 %4 · 행동 %5건")
+  tripTitle_->setText(ui(texts::report::kTripTitle)
                           .arg(text(trip.ksFileName), text(trip.plate), text(trip.driverCode), text(trip.driverName))
                           .arg(trip.events.size()));
   const auto kept = std::find_if(seriesKept_.begin(), seriesKept_.end(),

@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "base/utf8_path.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -50,27 +52,27 @@ QString eventsAt(const TripAnalysis& trip, std::size_t index) {
 
 ChartData speedFrame() {
   ChartData c;
-  c.title = QStringLiteral("속도");
+  c.title = ui(texts::report::kSpeed);
   c.leftTitle = QStringLiteral("km/h");
   c.rightTitle = QStringLiteral("RPM");
   c.xFormat = AxisFormat::Seconds;
   c.zeroBasedY = true;
-  c.spanName = QStringLiteral("제동");
+  c.spanName = ui(texts::report::kBrake);
   c.spanColor = QColor(0xF2, 0x9E, 0x9E, 110);
-  c.lines = {{QStringLiteral("속도"), QColor(0x1F, 0x5F, 0xB4), {}, false},
+  c.lines = {{ui(texts::report::kSpeed), QColor(0x1F, 0x5F, 0xB4), {}, false},
              {QStringLiteral("RPM"), QColor(0xB0, 0xB6, 0xC0), {}, true}};
   return c;
 }
 
 ChartData trackFrame() {
   ChartData c;
-  c.title = QStringLiteral("주행 경로");
-  c.leftTitle = QStringLiteral("위도");
-  c.bottomTitle = QStringLiteral("경도");
+  c.title = ui(texts::report::kTrack);
+  c.leftTitle = ui(texts::report::kLatitude);
+  c.bottomTitle = ui(texts::report::kLongitude);
   c.xFormat = AxisFormat::Degrees;
   c.yFormat = AxisFormat::Degrees;
   c.sameScale = true;
-  c.lines = {{QStringLiteral("경로"), QColor(0x1F, 0x5F, 0xB4), {}, false}};
+  c.lines = {{ui(texts::report::kTrackLine), QColor(0x1F, 0x5F, 0xB4), {}, false}};
   return c;
 }
 
@@ -105,24 +107,24 @@ ChartData trackChartSaying(const QString& message) {
   return c;
 }
 
-QString seriesLoadingText() { return QStringLiteral("운행 기록을 읽는 중입니다…"); }
+QString seriesLoadingText() { return ui(texts::report::kReadingSeconds); }
 
 QString seriesProblemText(analysis::SeriesProblem problem, const std::filesystem::path& file) {
   const QString path = QString::fromStdString(pathUtf8(file));
   switch (problem) {
     case analysis::SeriesProblem::FileGone:
-      return QStringLiteral("DTG 파일이 없어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileGone).arg(path);
     case analysis::SeriesProblem::FileUnreadable:
-      return QStringLiteral("DTG 파일을 열 수 없어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileUnreadable).arg(path);
     case analysis::SeriesProblem::FileChanged:
-      return QStringLiteral("DTG 파일이 변환 후에 바뀌어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileChanged).arg(path);
   }
   return path;
 }
 
 QStringList eventTableHeadings() {
-  return {QStringLiteral("번호"), QStringLiteral("시각"), QStringLiteral("행동"), QStringLiteral("속도(km/h)"),
-          QStringLiteral("크기")};
+  return {ui(texts::report::kNumber), ui(texts::report::kTime), ui(texts::report::kBehaviour), ui(texts::report::kSpeedKmh),
+          ui(texts::report::kSize)};
 }
 
 std::vector<QStringList> eventTableRows(const TripAnalysis& trip) {
@@ -133,7 +135,7 @@ std::vector<QStringList> eventTableRows(const TripAnalysis& trip) {
     QString size;
     switch (e.behaviour) {
       case Behaviour::Speeding:
-      case Behaviour::LongSpeeding: size = QStringLiteral("%1초").arg(e.durationSeconds + 1); break;
+      case Behaviour::LongSpeeding: size = ui(texts::report::kSeconds).arg(e.durationSeconds + 1); break;
       case Behaviour::HardAcceleration:
       case Behaviour::HardStart:
       case Behaviour::HardDeceleration:
@@ -183,8 +185,8 @@ ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
   c.lines = {std::move(speed), std::move(rpm)};
   c.describePoint = [&trip, series](std::size_t i) {
     const SeriesPoint& p = (*series)[i];
-    QString text = QStringLiteral("%1\n속도 %2 km/h\nRPM %3").arg(timeText(p.time)).arg(p.speed).arg(p.rpm);
-    if (p.brake) text += QStringLiteral("\n제동");
+    QString text = ui(texts::report::kSpeedHover).arg(timeText(p.time)).arg(p.speed).arg(p.rpm);
+    if (p.brake) text += ui(texts::report::kBrakeHoverLine);
     const QString events = eventsAt(trip, i);
     if (!events.isEmpty()) text += QLatin1Char('\n') + events;
     return text;
@@ -206,7 +208,7 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series, std::optional<
     seriesIndex->push_back(i);
     latitudeSum += analysis::degrees(p.latitude);
   }
-  ChartLine inView{QStringLiteral("보는 구간"), QColor(0xE3, 0x77, 0x0B), {}, false, true};
+  ChartLine inView{ui(texts::report::kInView), QColor(0xE3, 0x77, 0x0B), {}, false, true};
   if (span && !series->empty()) {
     const DateTime origin = series->front().time;
     for (std::size_t k = 0; k < seriesIndex->size(); ++k) {
@@ -218,8 +220,8 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series, std::optional<
     c.xScale = std::cos(latitudeSum / static_cast<double>(track.points.size()) * 3.14159265358979323846 / 180);
   // Where the trip starts and ends, then its events by number.
   if (!track.points.empty()) {
-    c.markers.push_back({track.points.front(), QStringLiteral("출발"), QColor(0x33, 0x33, 0x33)});
-    c.markers.push_back({track.points.back(), QStringLiteral("도착"), QColor(0x33, 0x33, 0x33)});
+    c.markers.push_back({track.points.front(), ui(texts::report::kTripStart), QColor(0x33, 0x33, 0x33)});
+    c.markers.push_back({track.points.back(), ui(texts::report::kTripEnd), QColor(0x33, 0x33, 0x33)});
   }
   for (std::size_t n = 0; n < trip.events.size(); ++n) {
     const DrivingEvent& e = trip.events[n];
@@ -232,7 +234,7 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series, std::optional<
   c.describePoint = [&trip, series, seriesIndex](std::size_t i) {
     const std::size_t at = (*seriesIndex)[i];
     const SeriesPoint& p = (*series)[at];
-    QString text = QStringLiteral("%1\n위도 %2°\n경도 %3°\n속도 %4 km/h")
+    QString text = ui(texts::report::kTrackHover)
                        .arg(timeText(p.time))
                        .arg(analysis::degrees(p.latitude), 0, 'f', 6)
                        .arg(analysis::degrees(p.longitude), 0, 'f', 6)
