@@ -29,8 +29,7 @@ QStringList statusLines(StatusText text) {
 }
 
 QStringList outputFolderWaitLines(const QString& ksOutputFolder) {
-  return {QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다..."), ksOutputFolder,
-          QStringLiteral("잠시만 기다려 주십시요")};
+  return {QString::fromUtf8(texts::kWaitingForOutputFolder), ksOutputFolder, QStringLiteral("잠시만 기다려 주십시요")};
 }
 
 namespace {

@@ -49,6 +49,11 @@ struct BatchCounts {
 // count is zero, otherwise what went wrong in place of its first line.
 std::vector<std::string> completionLines(const BatchCounts& counts);
 
+// Another conversion writes into the KS output folder: the caption's first
+// line while this batch waits for it (the folder and "잠시만 기다려 주십시요"
+// follow).
+inline constexpr const char* kWaitingForOutputFolder = "다른 변환 작업이 끝나기를 기다리는 중입니다...";
+
 // A drop while a batch runs: one more line below the caption.
 inline constexpr const char* kDropWhileBusy = "변환이 끝난 뒤에 다시 놓아 주십시오.";
 
