@@ -15,6 +15,7 @@
 #include "base/clock.h"
 #include "dtg/records.h"
 #include "dtg/conversion_events.h"
+#include "texts/user_texts.h"
 
 namespace vorn::app {
 
@@ -51,6 +52,10 @@ struct BatchOutcome {
   // trip's seconds are read again for the charts; none when the batch does
   // not analyse.
   std::shared_ptr<const analysis::DrivingReport> report;
+  // What the completion caption counts (files that could not be read).
+  texts::BatchCounts counts;
+  // Where the KS files went; the saves of the diagnostic mode start there.
+  std::filesystem::path ksOutputFolder;
 };
 
 // Runs on the worker. Throws on an error that ends the batch (shown to the
@@ -62,8 +67,5 @@ using BatchFunction =
 BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& events,
                           const Clock& clock);
 
-// The texts of a batch that found nothing to convert.
-inline constexpr const char* kNoDtgFilesText = "변환할 DTG 파일이 없습니다";
-std::string noTripsText(const std::filesystem::path& file);  // "<name>: 기록된 운행이 없습니다"
 
 }  // namespace vorn::app

@@ -2,8 +2,8 @@
 
 #include "analysis/analysing_events.h"
 #include "base/utf8_path.h"
-#include "grids/error_message.h"
 #include "run/batch.h"
+#include "texts/user_texts.h"
 
 namespace vorn::app {
 
@@ -16,49 +16,71 @@ std::vector<std::string> describe(const std::vector<FolderSearchProblem>& proble
                                   const std::vector<FileProblem>& fileProblems) {
   std::vector<std::string> texts;
   for (const FolderSearchProblem& p : problems)
-    texts.push_back(grids::folderSearchMessage(p.folder, p.reason).toUtf8().toStdString());
+    texts.push_back(texts::folderSearchMessage(p.folder, p.reason));
   for (const FileProblem& p : fileProblems) texts.push_back(fileProblemText(p));
   return texts;
 }
 
 // Says on the on-screen log when a file held no trip, and keeps the word
-// for the caption while that file is the last one converted.
-class NothingConverted final : public RelayedEvents {
+// for the caption while that file is the last one converted; says there
+// too, as soon as the batch has gone past it, that a file could not be read.
+class BatchTeller final : public RelayedEvents {
  public:
-  NothingConverted(ConversionEvents& window, ScreenLog& screen, std::string& text)
+  BatchTeller(ConversionEvents& window, ScreenLog& screen, std::string& text)
       : RelayedEvents(window), screen_(screen), text_(text) {}
 
+  void watch(const BatchRunner& runner) { runner_ = &runner; }
+
+  void fileStarted(std::size_t index, const std::filesystem::path& file) override {
+    tellProblems();
+    RelayedEvents::fileStarted(index, file);
+  }
   void fileFinished(std::size_t index, const std::filesystem::path& file, std::size_t trips) override {
     text_.clear();
     if (trips == 0) {
-      text_ = noTripsText(file);
+      text_ = texts::noTripsText(file);
       screen_.append(text_);
     }
     RelayedEvents::fileFinished(index, file, trips);
   }
+  void batchFinished(bool stopped) override {
+    tellProblems();
+    RelayedEvents::batchFinished(stopped);
+  }
 
  private:
+  void tellProblems() {
+    if (!runner_) return;
+    const std::vector<FileProblem>& problems = runner_->fileProblems();
+    for (; told_ < problems.size(); ++told_)
+      if (problems[told_].kind == FileProblem::Kind::Unreadable) screen_.append(fileProblemText(problems[told_]));
+  }
+
   ScreenLog& screen_;
   std::string& text_;
+  const BatchRunner* runner_ = nullptr;
+  std::size_t told_ = 0;
 };
 
 // A batch asked to convert something that held no DTG file at all.
-void noDtgFiles(ScreenLog& screen, BatchOutcome& outcome) {
-  outcome.nothingConverted = kNoDtgFilesText;
+void noDtgFiles(ScreenLog& screen, const std::vector<std::filesystem::path>& where, BatchOutcome& outcome) {
+  outcome.nothingConverted = texts::noDtgFilesText(where);
   screen.append(outcome.nothingConverted);
 }
 
-}  // namespace
-
-std::string noTripsText(const std::filesystem::path& file) {
-  return pathUtf8(file.filename()) + ": 기록된 운행이 없습니다";
+int unreadableFiles(const std::vector<FileProblem>& problems) {
+  int count = 0;
+  for (const FileProblem& p : problems) count += p.kind == FileProblem::Kind::Unreadable;
+  return count;
 }
+
+}  // namespace
 
 BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& events,
                           const Clock& clock) {
   const OutputFolderAnswer answer{plan.answer.yes, plan.answer.chosenFolder};
   BatchOutcome outcome;
-  NothingConverted told(events, logs.screen, outcome.nothingConverted);
+  BatchTeller told(events, logs.screen, outcome.nothingConverted);
   // Every KS file written is analysed for the report window; its charts read
   // the trip's seconds from the DTG file again when they show it. The
   // analysis runs beside the batch and has caught up when the batch tells it
@@ -67,13 +89,16 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   outcome.report = report;
   analysis::AnalysingEvents analysing(told, *report, clock);
   BatchRunner runner(trips, logs, analysing, clock);
+  told.watch(runner);
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
+    outcome.ksOutputFolder = drop.ksOutputFolder;
     runner.run(drop.files, drop.ksOutputFolder);
     analysing.finish();  // the report is whole; what the analysis threw ends the batch here
     outcome.notes = describe(drop.problems, runner.fileProblems());
-    if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, outcome);
+    outcome.counts.failedFiles = unreadableFiles(runner.fileProblems());
+    if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, plan.droppedItems, outcome);
     return outcome;
   }
   // A cancelled input folder runs an empty batch: no file, the timer started.
@@ -84,10 +109,12 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     ksOutputFolder = buttonBatchOutputFolder(*plan.inputFolder, answer);
     searchFolder(*plan.inputFolder, files, &problems);
   }
+  outcome.ksOutputFolder = ksOutputFolder;
   runner.run(files, ksOutputFolder);
   analysing.finish();
   outcome.notes = describe(problems, runner.fileProblems());
-  if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, outcome);
+  outcome.counts.failedFiles = unreadableFiles(runner.fileProblems());
+  if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, {*plan.inputFolder}, outcome);
   return outcome;
 }
 

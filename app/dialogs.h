@@ -10,8 +10,8 @@ class QWidget;
 
 namespace vorn::app {
 
-// The answer to a yes-or-no question; only Yes counts as yes, any other way
-// of closing the dialog (Closed) counts as no.
+// The answer to a yes-or-no question: "예", "아니요", or closed without an
+// answer (Escape, the dialog's close button), which cancels what asked.
 enum class DialogAnswer { Yes, No, Closed };
 
 // The input folder of a button batch, or the folder the KS files go to.
@@ -30,14 +30,17 @@ class Dialogs {
 
   // The file-save dialog of the exports: no filter, no default extension. It asks nothing about
   // replacing a file: the file written is the name with its extension
-  // (grids/save_name.h), and confirmReplace() asks about that one.
-  virtual std::optional<QString> chooseSaveName(QWidget* parent) = 0;
+  // (grids/save_name.h), and confirmReplace() asks about that one. It
+  // starts at `suggested` (a folder and a name, or a name alone).
+  virtual std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested) = 0;
 
   // "<file> 파일이 이미 있습니다. 바꾸시겠습니까?" with "예" and "아니요"; true for "예".
   virtual bool confirmReplace(QWidget* parent, const QString& fileName) = 0;
 
   // The error box of an action that an error ended.
   virtual void showError(QWidget* parent, const QString& text) = 0;
+  // A box that says why an action did nothing.
+  virtual void showWarning(QWidget* parent, const QString& text) = 0;
 };
 
 inline constexpr const char* kWindowTitle = "VORN 파일 변환기";

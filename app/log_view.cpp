@@ -6,6 +6,9 @@
 namespace vorn::app {
 
 LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
+  setReadOnly(true);
+  setUndoRedoEnabled(false);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   QScrollBar* bar = verticalScrollBar();
   // Only the operator's own scrolling (scroll bar, wheel, page keys) decides
   // whether the view follows; the slider position is already the new one.

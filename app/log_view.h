@@ -4,6 +4,8 @@
 // it stays where the operator put it until they scroll back to the end.
 // The batch's size steps (the log panel shrinks to nothing at the release
 // height and comes back) do not make it lose the end.
+// It is read-only and keeps no undo: it shows what the batch did, and "Log
+// Save" writes exactly that; the operator can still select and copy.
 #include <QPlainTextEdit>
 
 namespace vorn::app {

@@ -7,10 +7,12 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,12 +30,11 @@
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
 #include "base/utf8_path.h"
-#include "grids/error_message.h"
 #include "grids/grid_panel.h"
 #include "grids/log_save.h"
 #include "grids/save_name.h"
-#include "grids/trip_row.h"
 #include "report/report_window.h"
+#include "texts/user_texts.h"
 
 namespace vorn::app {
 namespace {
@@ -64,130 +65,6 @@ PanelLook innerPanelLook() {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------- bridge
-
-template <class F>
-void WindowBridge::post(F&& call) {
-  QMetaObject::invokeMethod(&window_, std::forward<F>(call), Qt::QueuedConnection);
-}
-
-void WindowBridge::setStatus(StatusText text) {
-  post([w = &window_, text] { w->setStatus(text); });
-}
-
-void WindowBridge::waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) {
-  post([w = &window_] { w->stopStatusTimer(); });  // keeps the wait shown
-  post([w = &window_, lines = outputFolderWaitLines(QString::fromStdString(pathUtf8(ksOutputFolder)))] {
-    w->statusLines_ = lines;
-    w->topPanel_->setCaptionHtml(app::statusCaptionHtml(lines));
-  });
-}
-
-void WindowBridge::batchFinished(bool stopped) {
-  // A stopped batch leaves its caption as it is.
-  if (!stopped) post([w = &window_] { w->startStatusTimer(); });
-}
-
-void WindowBridge::readingStarted(const std::filesystem::path&) {
-  post([w = &window_] { w->stopStatusTimer(); });
-}
-
-void WindowBridge::releasingTrips(std::size_t) { setStatus(StatusText::MemoryRelease); }
-
-void WindowBridge::scanningRecords(const std::filesystem::path&) { setStatus(StatusText::Analysing); }
-
-void WindowBridge::conversionStarted(int) {
-  setStatus(StatusText::Generating);
-  // The trip grid follows the conversion only while its panel is shown.
-  gridFilling_ = gridShown_.load();
-  if (gridFilling_) post([w = &window_] { w->tripGridStarted(); });
-}
-
-void WindowBridge::tripConverted(const Trip& trip, int index, const std::string&, std::string_view) {
-  tripGridRow(trip, index);
-}
-
-void WindowBridge::tripSkipped(const Trip& trip, int index, TripSkipReason) { tripGridRow(trip, index); }
-
-void WindowBridge::tripGridRow(const Trip& trip, int index) {
-  if (!gridFilling_) return;
-  // The row's texts are made here, where the trip is; the grid gets plain data.
-  post([w = &window_, row = tripRowFor(trip, index, generation_.load())] { w->inspectionGrids_->tripGridRow(row); });
-}
-
-void WindowBridge::conversionEnded(int tripCount) {
-  if (!gridFilling_) return;
-  gridFilling_ = false;
-  post([w = &window_, tripCount] { w->tripGridFinished(tripCount); });
-}
-
-void WindowBridge::fileConverted() {
-  setStatus(StatusText::Completion);
-  post([w = &window_] { w->applyCompletionLayout(); });
-}
-
-void WindowBridge::stepStarted(BatchStep step, std::int64_t maximum) {
-  stepBars_[static_cast<int>(step)] = createProgress(maximum);
-  switch (step) {
-    case BatchStep::Release: {
-      // The previous file's trips are released now: rows written for them
-      // must never be read again.
-      const std::uint64_t generation = ++generation_;
-      post([w = &window_, generation] {
-        w->tripsReleased(generation);
-        w->applyReleaseHeight();
-      });
-      break;
-    }
-    case BatchStep::Scan: post([w = &window_] { w->applyReadingLayout(); }); break;
-    case BatchStep::Batch:
-    case BatchStep::Conversion: break;
-  }
-}
-
-void WindowBridge::stepAdvanced(BatchStep step, std::int64_t position) {
-  setProgress(stepBars_[static_cast<int>(step)], position);
-}
-
-void WindowBridge::stepEnded(BatchStep step) { destroyProgress(std::exchange(stepBars_[static_cast<int>(step)], 0)); }
-
-WindowBridge::ProgressId WindowBridge::createProgress(std::int64_t maximum) {
-  const ProgressId id = nextProgressId_.fetch_add(1);
-  post([w = &window_, id, maximum] { w->createProgressBar(id, maximum); });
-  return id;
-}
-
-void WindowBridge::setProgress(ProgressId id, std::int64_t position) {
-  {
-    std::lock_guard lock(pendingMutex_);
-    PendingPosition& pending = pending_[id];
-    pending.position = position;
-    if (pending.posted) return;
-    pending.posted = true;
-  }
-  post([this, id] {
-    std::int64_t position;
-    {
-      std::lock_guard lock(pendingMutex_);
-      auto it = pending_.find(id);
-      if (it == pending_.end()) return;
-      position = it->second.position;
-      it->second.posted = false;
-    }
-    window_.moveProgressBar(id, position);
-  });
-}
-
-void WindowBridge::destroyProgress(ProgressId id) {
-  post([this, id] {
-    {
-      std::lock_guard lock(pendingMutex_);
-      pending_.erase(id);
-    }
-    window_.destroyProgressBar(id);
-  });
-}
 
 // ---------------------------------------------------------------- window
 
@@ -271,6 +148,10 @@ void MainWindow::createComponents() {
 
   closeButton_ = button("closeButton", QStringLiteral("X"), mainPanel_, QRect(360, 3, 22, 21), true);
   closeButton_->setColor(QColor(0xE0, 0xE5, 0xED));
+  // In the title strip beside "X", where it changes none of the window's
+  // sizes: the last batch's report stays a click away after the caption's reset.
+  reportButton_ = button("reportButton", QString::fromUtf8(texts::kShowReport), mainPanel_, QRect(262, 3, 94, 21), false);
+  reportButton_->setColor(QColor(0xE0, 0xE5, 0xED));
 
   gridPanel_ = new SmoothPanel(innerPanelLook(), mainPanel_);
   gridPanel_->setObjectName(QStringLiteral("gridPanel"));
@@ -308,9 +189,14 @@ void MainWindow::createComponents() {
   statusResetTimer_->setInterval(5000);
   connect(statusResetTimer_, &QTimer::timeout, this, &MainWindow::resetStatusCaption);
 
-  showReportAction_ = new QAction(QString::fromUtf8(kShowReportText), this);
+  showReportAction_ = new QAction(QString::fromUtf8(texts::kShowReport), this);
   showReportAction_->setObjectName(QStringLiteral("showReportAction"));
+  showReportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+  showReportAction_->setShortcutContext(Qt::WindowShortcut);
+  showReportAction_->setEnabled(false);  // until a batch has a report
+  addAction(showReportAction_);
   connect(showReportAction_, &QAction::triggered, this, &MainWindow::openReportWindow);
+  connect(reportButton_, &QAbstractButton::clicked, this, &MainWindow::openReportWindow);
   connect(topPanel_, &SmoothPanel::linkActivated, this, [this](const QString& href) {
     if (href == QLatin1String(kShowReportHref)) openReportWindow();
   });
@@ -325,7 +211,7 @@ void MainWindow::createComponents() {
   // Tab order: the load button, the hidden diagnostic buttons (skipped while
   // hidden), the access-code box, "X", then the log view of the diagnostic mode.
   QWidget* order[] = {loadButton_,    gridToggleButton_, logToggleButton_, saveSamplesButton_, saveLogButton_,
-                      accessCodeBox_, closeButton_,      logView_};
+                      accessCodeBox_, reportButton_,     closeButton_,      logView_};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
   loadButton_->setFocus();  // taken when the window is first activated
 
@@ -418,7 +304,7 @@ QString MainWindow::statusCaptionHtml() const { return topPanel_->captionHtml();
 void MainWindow::showBusyNote() {
   // The current status stays; one more line says why nothing happened.
   topPanel_->setCaptionHtml(
-      app::statusCaptionHtml(statusLines_ + QStringList{QStringLiteral("변환이 끝난 뒤에 다시 놓아 주십시오.")}));
+      app::statusCaptionHtml(statusLines_ + QStringList{QString::fromUtf8(texts::kDropWhileBusy)}));
 }
 
 void MainWindow::showCaptionLines(const QStringList& lines) {
@@ -516,12 +402,26 @@ void MainWindow::convertChosenFolder() {
   plan.source = BatchPlan::Source::Button;
   if (const auto input = dialogs_->chooseFolder(this, FolderDialog::Input)) {
     plan.inputFolder = toPath(*input);
-    plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
-    if (plan.answer.yes)
-      if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
+    if (!askOutputFolder(plan.answer)) return cancelCollecting();
   }
   collecting_ = false;
   startBatch(std::move(plan));  // a cancelled input folder runs an empty batch
+}
+
+bool MainWindow::askOutputFolder(OutputAnswer& answer) {
+  // Escape or the dialog's close button take the question back, and the
+  // batch with it; only "예" and "아니요" answer it.
+  const DialogAnswer reply = dialogs_->askOutputFolderQuestion(this);
+  if (reply == DialogAnswer::Closed) return false;
+  answer.yes = reply == DialogAnswer::Yes;
+  if (answer.yes)
+    if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) answer.chosenFolder = toPath(*output);
+  return true;
+}
+
+void MainWindow::cancelCollecting() {
+  collecting_ = false;
+  updateLoadButton();
 }
 
 void MainWindow::dropBatch(const QStringList& paths) {
@@ -535,16 +435,13 @@ void MainWindow::dropBatch(const QStringList& paths) {
   BatchPlan plan;
   plan.source = BatchPlan::Source::Drop;
   for (const QString& p : paths) plan.droppedItems.push_back(toPath(p));
-  plan.answer.yes = dialogs_->askOutputFolderQuestion(this) == DialogAnswer::Yes;
-  if (plan.answer.yes)
-    if (const auto output = dialogs_->chooseFolder(this, FolderDialog::Output)) plan.answer.chosenFolder = toPath(*output);
+  if (!askOutputFolder(plan.answer)) return cancelCollecting();
   collecting_ = false;
   startBatch(std::move(plan));
 }
 
 void MainWindow::startBatch(BatchPlan plan) {
   running_ = true;
-  report_.reset();  // this batch is the last one now; an open report window keeps its own
   updateLoadButton();
   inspectionGrids_->setBatchRunning(true);
   bridge_->beginBatch();
@@ -553,7 +450,7 @@ void MainWindow::startBatch(BatchPlan plan) {
     const BatchResult result = watcher_->result();
     watcher_->deleteLater();
     watcher_ = nullptr;
-    finishBatch(result.error, result.notes, result.nothingConverted, result.report);
+    finishBatch(result);
   });
   watcher_->setFuture(QtConcurrent::run([this, plan = std::move(plan)]() -> BatchResult {
     BatchResult result;
@@ -562,24 +459,32 @@ void MainWindow::startBatch(BatchPlan plan) {
       for (const std::string& note : outcome.notes) result.notes << QString::fromStdString(note);
       result.nothingConverted = QString::fromStdString(outcome.nothingConverted);
       result.report = outcome.report;
+      result.counts = outcome.counts;
+      result.ksOutputFolder = outcome.ksOutputFolder;
     } catch (const std::exception& e) {
-      result.error = grids::errorMessage(e);
+      // The box tells the operator; the on-screen log keeps it with the rest.
+      result.error = QString::fromStdString(texts::errorMessage(e));
+      screenLog_.append(texts::errorLine(e));
     } catch (...) {
-      result.error = QStringLiteral("변환 중 알 수 없는 오류가 발생했습니다.");
+      result.error = QString::fromUtf8(texts::kUnknownError);
+      screenLog_.append(texts::kUnknownError);
     }
     return result;
   }));
 }
 
-void MainWindow::finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted,
-                             std::shared_ptr<const analysis::DrivingReport> report) {
+void MainWindow::finishBatch(const BatchResult& result) {
+  const QString& error = result.error;
   // Every queued call of the worker ran before this: whatever bars are left
   // belong to a step that an error cut short, and a trip-grid fill without
   // its finish is ended by the grids when the batch ends.
   while (!bars_.empty()) destroyProgressBar(bars_.front().id);
   running_ = false;
-  // Kept when the batch ran to its end (or was stopped) with a KS file analysed.
-  if (report && !report->trips().empty()) report_ = std::move(report);
+  // A batch that ran to its end (or was stopped) with a KS file analysed
+  // replaces the report held; any other keeps it open to the operator.
+  const bool newReport = result.report && !result.report->trips().empty();
+  if (newReport) setDrivingReport(result.report);
+  if (!result.ksOutputFolder.empty()) ksOutputFolder_ = QString::fromStdString(pathUtf8(result.ksOutputFolder));
   inspectionGrids_->setBatchRunning(false);
   updateLoadButton();
   if (!error.isEmpty()) {
@@ -590,15 +495,15 @@ void MainWindow::finishBatch(const QString& error, const QStringList& notes, con
     setStatus(StatusText::Waiting);
     applyCompletionLayout();
     loadButton_->setFocus(Qt::OtherFocusReason);
-  } else if (!nothingConverted.isEmpty()) {
+  } else if (!result.nothingConverted.isEmpty()) {
     // Instead of the completion text (or no word at all), until the status reset.
-    showCaptionLines({nothingConverted});
+    showCaptionLines({result.nothingConverted});
     stopStatusTimer();
     startStatusTimer();
-  } else if (report_ && statusLines_ == statusLines(StatusText::Completion)) {
-    showCompletionWithReportLink();
+  } else if (statusLines_ == statusLines(StatusText::Completion) || result.counts.failedFiles > 0) {
+    showCompletion(result.counts, newReport);
   }
-  if (!notes.isEmpty()) dialogs_->showError(this, notes.join(QStringLiteral("\n\n")));
+  if (!result.notes.isEmpty()) dialogs_->showError(this, result.notes.join(QStringLiteral("\n\n")));
   emit batchFinished();
   if (closePending_) close();
 }
@@ -717,38 +622,70 @@ void MainWindow::toggleLogPanel() {
   }
 }
 
-std::optional<QString> MainWindow::chooseExportFile(QString (*fileNameFor)(const QString&)) {
-  const auto name = dialogs_->chooseSaveName(this);
+QString MainWindow::suggestedSaveName(const QString& prefix) const {
+  // In the folder the last batch wrote its KS files to, named by what it
+  // holds and when it was saved, so two saves do not meet.
+  const QString name = prefix + QDateTime::currentDateTime().toString(QStringLiteral("_yyyyMMdd_HHmmss"));
+  if (ksOutputFolder_.isEmpty()) return name;
+  return QDir::toNativeSeparators(QDir(ksOutputFolder_).filePath(name));
+}
+
+std::optional<QString> MainWindow::chooseExportFile(QString (*fileNameFor)(const QString&), const QString& prefix) {
+  const auto name = dialogs_->chooseSaveName(this, suggestedSaveName(prefix));
   if (!name) return std::nullopt;  // cancelled: nothing is written
   const QString file = fileNameFor(*name);
   if (QFileInfo::exists(file) && !dialogs_->confirmReplace(this, file)) return std::nullopt;
   return file;
 }
 
+void MainWindow::showSaved(const QString& file) {
+  // Until the status reset, unless a batch has its own word meanwhile.
+  showCaptionLines({QString::fromStdString(texts::savedText(QDir::toNativeSeparators(file).toStdString()))});
+  if (!running_) {
+    stopStatusTimer();
+    startStatusTimer();
+  }
+}
+
 void MainWindow::saveSamples() {
-  const auto file = chooseExportFile(grids::csvFileName);
+  if (!inspectionGrids_->hasTripShown()) return dialogs_->showWarning(this, QString::fromUtf8(texts::kNoTripSelected));
+  const auto file = chooseExportFile(grids::csvFileName, QStringLiteral("SecData"));
   if (!file) return;
   QString error;
-  if (!inspectionGrids_->saveSamplesCsv(*file, &error)) dialogs_->showError(this, error);
+  if (!inspectionGrids_->saveSamplesCsv(*file, &error)) return dialogs_->showError(this, error);
+  showSaved(*file);
 }
 
 void MainWindow::saveLog() {
-  const auto file = chooseExportFile(grids::logFileName);
+  const auto file = chooseExportFile(grids::logFileName, QStringLiteral("Log"));
   if (!file) return;
   try {
     saveDisplayedLines(*logView_, *file);
   } catch (const std::exception& e) {
-    dialogs_->showError(this, grids::errorMessage(e));  // the log view keeps its lines
+    dialogs_->showError(this, QString::fromStdString(texts::errorMessage(e)));  // the log view keeps its lines
+    return;
   }
+  showSaved(*file);
 }
 
 // ---------------------------------------------------------------- driving report
 
-void MainWindow::showCompletionWithReportLink() {
-  // The completion text as it stands, the link on a line of its own below
-  // it; the status reset replaces both.
+void MainWindow::showCompletion(const texts::BatchCounts& counts, bool withReportLink) {
+  // The completion text with what the batch counted, and the link to its
+  // report on a line of its own below it; the status reset replaces both
+  // (the report stays open through the title strip's button).
+  QStringList lines;
+  for (const std::string& line : texts::completionLines(counts)) lines << QString::fromStdString(line);
+  statusLines_ = lines;
+  if (!withReportLink) return topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_));
   topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_, QString::fromLatin1(kShowReportHref),
-                                                   QString::fromUtf8(kShowReportText)));
+                                                   QString::fromUtf8(texts::kShowReport)));
+}
+
+void MainWindow::setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report) {
+  report_ = std::move(report);
+  reportButton_->show();
+  showReportAction_->setEnabled(true);
 }
 
 // The report while one is held, and always the program's version, which
@@ -771,7 +708,7 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 report::SaveDialogs MainWindow::reportSaveDialogs() {
   report::SaveDialogs d;
   d.chooseFile = [this](QWidget* parent, const QString& extension) -> std::optional<QString> {
-    const auto name = dialogs_->chooseSaveName(parent);
+    const auto name = dialogs_->chooseSaveName(parent, suggestedSaveName(QStringLiteral("운행분석")));
     if (!name) return std::nullopt;  // cancelled: nothing is written
     const QString file = name->endsWith(extension, Qt::CaseInsensitive) ? *name : *name + extension;
     if (QFileInfo::exists(file) && !dialogs_->confirmReplace(parent, file)) return std::nullopt;
@@ -790,6 +727,8 @@ void MainWindow::openReportWindow() {
   if (!reportWindow_) {
     reportWindow_ = new report::ReportWindow(report_, reportSaveDialogs(), this);
     reportWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    // Its saves are confirmed where the window's are: in the caption.
+    connect(reportWindow_, &report::ReportWindow::saved, this, &MainWindow::showSaved);
   }
   reportWindow_->show();
   reportWindow_->raise();

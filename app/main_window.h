@@ -5,14 +5,9 @@
 // and the step progress bars of a running batch.
 //
 // A batch runs on a worker thread. The worker reaches the window only
-// through WindowBridge, which turns the batch's events into calls posted to
-// the interface thread; the
-// trip list and the result log belong to this window but only the worker
-// touches them while a batch runs.
-#include <atomic>
-#include <map>
+// through WindowBridge (window_bridge.h); the trip list and the result log
+// belong to this window but only the worker touches them while a batch runs.
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,6 +19,7 @@
 #include "app/batch_job.h"
 #include "app/dialogs.h"
 #include "app/status_caption.h"
+#include "app/window_bridge.h"
 #include "app/window_geometry.h"
 #include "analysis/driving_report.h"
 #include "base/activity_log.h"
@@ -45,71 +41,8 @@ class GridPanel;
 namespace vorn::app {
 
 class LogView;
-class MainWindow;
 class SmoothButton;
 class SmoothPanel;
-
-// What the window makes of a batch's events, told on the worker: each event
-// becomes calls posted to the window, in order (captions, layouts, progress
-// bars, the status timer, and the trip grid while its panel is shown).
-class WindowBridge final : public ConversionEvents {
- public:
-  using ProgressId = int;
-  explicit WindowBridge(MainWindow& window) : window_(window) {}
-
-  void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
-  void batchFinished(bool stopped) override;
-  void readingStarted(const std::filesystem::path& file) override;
-  void releasingTrips(std::size_t count) override;
-  void scanningRecords(const std::filesystem::path& file) override;
-  void conversionStarted(int tripCount) override;
-  void tripConverted(const Trip& trip, int index, const std::string& ksFileName,
-                     std::string_view resultFolder) override;
-  void tripSkipped(const Trip& trip, int index, TripSkipReason reason) override;
-  void conversionEnded(int tripCount) override;
-  void fileConverted() override;
-  void stepStarted(BatchStep step, std::int64_t maximum) override;
-  void stepAdvanced(BatchStep step, std::int64_t position) override;
-  void stepEnded(BatchStep step) override;
-  bool stopRequested() const override { return stop_.load(); }
-
-  // Interface thread.
-  void setGridShown(bool shown) { gridShown_.store(shown); }
-  void requestStop() { stop_.store(true); }
-  void beginBatch() { stop_.store(false); }
-  std::uint64_t generation() const { return generation_.load(); }
-
- private:
-  template <class F>
-  void post(F&& call);
-  void setStatus(StatusText text);
-  void tripGridRow(const Trip& trip, int index);
-  // The progress bar of a step: made when it starts, moved, and destroyed
-  // when it ends.
-  ProgressId createProgress(std::int64_t maximum);
-  void setProgress(ProgressId id, std::int64_t position);
-  void destroyProgress(ProgressId id);
-
-  MainWindow& window_;
-  // Worker: the bar of each step in hand, and whether the trip list being
-  // converted fills the trip grid (decided when its conversion starts).
-  ProgressId stepBars_[4] = {};
-  bool gridFilling_ = false;
-  std::atomic<bool> gridShown_{false};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> nextProgressId_{1};
-  // Trips of older generations were released by the reader.
-  std::atomic<std::uint64_t> generation_{0};
-  // Progress positions waiting for the interface thread: only the latest
-  // one is shown, so a fast step cannot flood the event queue.
-  struct PendingPosition {
-    std::int64_t position = 0;
-    bool posted = false;
-  };
-  std::mutex pendingMutex_;
-  std::map<ProgressId, PendingPosition> pending_;
-  friend class MainWindow;
-};
 
 class MainWindow : public QWidget {
   Q_OBJECT
@@ -141,8 +74,9 @@ class MainWindow : public QWidget {
   // box opens the diagnostic mode.
   void openDiagnosticModeOnEnter(int key);
   void resetStatusCaption();  // the status reset timer fired
-  // "운행 분석 보기" (the caption's link, the right-click menu): opens the
-  // report window of the last batch, or brings it to the front.
+  // "운행 분석 보기" (the caption's link, the title strip's button, the
+  // right-click menu, Ctrl+R): opens the report window of the last batch
+  // that analysed KS files, or brings it to the front.
   void openReportWindow();
 
   // Starts a drop batch for the dropped local paths, in the order of the
@@ -158,8 +92,8 @@ class MainWindow : public QWidget {
   const ScreenLog& screenLog() const { return screenLog_; }
   grids::GridPanel* inspectionGrids() const { return inspectionGrids_; }
   WindowBridge& bridge() { return *bridge_; }
-  // The driving report of the last batch, held while it analysed at least
-  // one KS file and until the next batch starts.
+  // The driving report of the last batch that analysed at least one KS
+  // file, held until the next such batch ends.
   const std::shared_ptr<const analysis::DrivingReport>& drivingReport() const { return report_; }
   report::ReportWindow* reportWindow() const { return reportWindow_; }
 
@@ -181,10 +115,16 @@ class MainWindow : public QWidget {
 
   void createComponents();
   void layoutPanels();
+  // The output-folder question (and the folder dialog after "예"); false
+  // when the operator closed it without an answer.
+  bool askOutputFolder(OutputAnswer& answer);
+  void cancelCollecting();  // the dialogs of a batch were closed: no batch
   void startBatch(BatchPlan plan);
-  void finishBatch(const QString& error, const QStringList& notes, const QString& nothingConverted,
-                   std::shared_ptr<const analysis::DrivingReport> report);
-  void showCompletionWithReportLink();
+  struct BatchResult;
+  void finishBatch(const BatchResult& result);
+  void showCompletion(const texts::BatchCounts& counts, bool withReportLink);
+  // Holds the report of the last batch that analysed KS files, and offers it.
+  void setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report);
   report::SaveDialogs reportSaveDialogs();
   bool busy() const { return running_ || collecting_; }
   void showBusyNote();
@@ -192,7 +132,10 @@ class MainWindow : public QWidget {
   void updateLoadButton();
   // The file an export writes for the name chosen in the save dialog, once a
   // file of that name may be replaced; nothing when the operator declined.
-  std::optional<QString> chooseExportFile(QString (*fileNameFor)(const QString&));
+  std::optional<QString> chooseExportFile(QString (*fileNameFor)(const QString&), const QString& prefix);
+  // Where a save dialog starts: "<prefix>_<date>_<time>" in the last KS output folder.
+  QString suggestedSaveName(const QString& prefix) const;
+  void showSaved(const QString& file);  // the caption names the file written
 
   // Posted by the bridge.
   void createProgressBar(int id, std::int64_t maximum);
@@ -229,10 +172,14 @@ class MainWindow : public QWidget {
   SmoothPanel* logPanel_ = nullptr;              // holds the log view
   LogView* logView_ = nullptr;
   QTimer* statusResetTimer_ = nullptr;  // sets the waiting text 5 s after a batch
-  QAction* showReportAction_ = nullptr;  // "운행 분석 보기" of the right-click menu
+  // "운행 분석 보기": the right-click menu's entry and the window's shortcut,
+  // and the title strip's button; both there while a report is held.
+  QAction* showReportAction_ = nullptr;
+  SmoothButton* reportButton_ = nullptr;
 
   // The last batch's driving report and the window that shows it.
   std::shared_ptr<const analysis::DrivingReport> report_;
+  QString ksOutputFolder_;  // of the last batch that settled one
   QPointer<report::ReportWindow> reportWindow_;
 
   // Layout state.
@@ -265,6 +212,8 @@ class MainWindow : public QWidget {
     QStringList notes;         // what the batch could not do but went on without
     QString nothingConverted;  // why the batch converted nothing, for the caption
     std::shared_ptr<const analysis::DrivingReport> report;
+    texts::BatchCounts counts;
+    std::filesystem::path ksOutputFolder;
   };
   QFutureWatcher<BatchResult>* watcher_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QLinearGradient>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -127,6 +128,16 @@ SmoothButton::SmoothButton(const QString& text, QWidget* parent) : QAbstractButt
   setText(text);
   setFocusPolicy(Qt::StrongFocus);
   setCursor(Qt::PointingHandCursor);
+}
+
+void SmoothButton::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    animateClick();
+    return;
+  }
+  QAbstractButton::keyPressEvent(event);
 }
 
 void SmoothButton::paintEvent(QPaintEvent*) {

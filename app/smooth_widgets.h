@@ -79,6 +79,8 @@ class SmoothButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  // Enter presses the focused button as Space does.
+  void keyPressEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent*) override { hover_ = true; update(); }
   void leaveEvent(QEvent*) override { hover_ = false; update(); }
 

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QFontDatabase>
 
+#include "texts/user_texts.h"
+
 namespace vorn::app {
 
 QStringList statusLines(StatusText text) {
@@ -17,15 +19,17 @@ QStringList statusLines(StatusText text) {
       return {QStringLiteral("운행데이터를 분석 합니다..."), wait, minutes};
     case StatusText::Generating:
       return {QStringLiteral("국토부파일을 생성 중입니다..."), wait, minutes};
-    case StatusText::Completion:
-      return {QStringLiteral("국토부 파일을 생성 완료 하였습니다."), QStringLiteral("폴더를 확인하여 주십시오.")};
+    case StatusText::Completion: {
+      QStringList lines;
+      for (const std::string& line : texts::completionLines({})) lines << QString::fromStdString(line);
+      return lines;
+    }
   }
   return {};
 }
 
 QStringList outputFolderWaitLines(const QString& ksOutputFolder) {
-  return {QStringLiteral("다른 변환 작업이 끝나기를 기다리는 중입니다..."), ksOutputFolder,
-          QStringLiteral("잠시만 기다려 주십시요")};
+  return {QString::fromUtf8(texts::kWaitingForOutputFolder), ksOutputFolder, QStringLiteral("잠시만 기다려 주십시요")};
 }
 
 namespace {

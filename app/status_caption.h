@@ -30,7 +30,6 @@ QString statusCaptionHtml(const QStringList& lines, const QString& href, const Q
 
 // The link the completion caption offers after a batch that analysed KS
 // files: it opens the report window.
-inline constexpr const char* kShowReportText = "운행 분석 보기";
 inline constexpr const char* kShowReportHref = "report";
 // The version entry of the right-click menu; %1 is the version.
 inline constexpr const char* kVersionText = "버전 %1";

@@ -24,15 +24,20 @@ class SystemDialogs final : public Dialogs {
     QPushButton* yes = box.addButton(QStringLiteral("예"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
+    // Escape and the close button reach this hidden button, not "아니요"
+    // (which the box would otherwise take as its escape button).
+    QPushButton* closed = box.addButton(QMessageBox::Cancel);
+    closed->hide();
+    box.setEscapeButton(closed);
     box.exec();  // centred on the parent window by the platform
     if (box.clickedButton() == yes) return DialogAnswer::Yes;
     if (box.clickedButton() == no) return DialogAnswer::No;
     return DialogAnswer::Closed;
   }
 
-  std::optional<QString> chooseSaveName(QWidget* parent) override {
+  std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested) override {
     const QString name =
-        QFileDialog::getSaveFileName(parent, {}, {}, {}, nullptr, QFileDialog::DontConfirmOverwrite);
+        QFileDialog::getSaveFileName(parent, {}, suggested, {}, nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     return name;
   }
@@ -51,6 +56,10 @@ class SystemDialogs final : public Dialogs {
 
   void showError(QWidget* parent, const QString& text) override {
     QMessageBox::critical(parent, QString::fromUtf8(kWindowTitle), text);
+  }
+
+  void showWarning(QWidget* parent, const QString& text) override {
+    QMessageBox::warning(parent, QString::fromUtf8(kWindowTitle), text);
   }
 };
 

@@ -4,7 +4,7 @@
 #include <QHeaderView>
 #include <QSaveFile>
 
-#include "grids/error_message.h"
+#include "texts/user_texts.h"
 
 namespace vorn::grids {
 
@@ -42,7 +42,9 @@ QByteArray csvBytes(const QAbstractItemModel& model, const QHeaderView* rows, co
 bool writeCsvFile(const QString& fileName, const QByteArray& bytes, QString* error) {
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    if (error) *error = errorMessage(QStringLiteral("파일을 저장할 수 없습니다."), fileName, file.errorString());
+    if (error)
+      *error = QString::fromStdString(
+          texts::errorMessage(texts::kCannotSave, fileName.toStdString(), file.errorString().toStdString()));
     return false;
   }
   return true;

@@ -43,6 +43,8 @@ class GridPanel : public QWidget {
 
   // "Sec Data Save": the sample grid to `fileName` (see csvFileName()).
   bool saveSamplesCsv(const QString& fileName, QString* error) const;
+  // A trip is selected and its seconds are in the sample grid.
+  bool hasTripShown() const { return detailsShown_; }
 
   QTableView* tripView() const { return tripView_; }
   QTableView* headerView() const { return headerView_; }

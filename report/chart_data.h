@@ -3,6 +3,8 @@
 // chart widget and the PDF pages paint the same data): lines against a left
 // and an optional right axis, shaded spans along x, and labelled markers.
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include <QColor>
@@ -16,6 +18,7 @@ struct ChartLine {
   QColor color;
   std::vector<QPointF> points;  // in axis units, x increasing for time charts
   bool rightAxis = false;       // measured against the right axis
+  bool emphasised = false;      // drawn over the others, bolder (the stretch of a track in view)
 };
 
 // A span of x shaded over the whole plot height (the seconds the brake was on).
@@ -26,8 +29,13 @@ struct ChartSpan {
 
 struct ChartMarker {
   QPointF at;     // in left-axis units
-  QString label;  // short text drawn beside the marker
+  QString label;  // short text drawn beside the marker, after its number
   QColor color;
+  // The event's number in the trip's event table (1, 2, ...), which the
+  // marker shows alone where its whole label does not fit; 0 for a marker
+  // that is no event (a track's start and end).
+  int number = 0;
+  bool highlighted = false;  // the event selected in the table: drawn ringed
 };
 
 enum class AxisFormat {
@@ -40,6 +48,7 @@ struct ChartData {
   QString title;
   QString leftTitle;   // the left axis, e.g. "속도(km/h)"
   QString rightTitle;  // empty: no right axis
+  QString bottomTitle;  // below the x tick labels; empty: none
   AxisFormat xFormat = AxisFormat::Number;
   AxisFormat yFormat = AxisFormat::Number;
   int timeOrigin = 0;  // seconds since midnight of x = 0, for AxisFormat::Seconds
@@ -48,6 +57,8 @@ struct ChartData {
   bool sameScale = false;
   double xScale = 1;   // with sameScale: the ground length of one x unit against one y unit
   bool zeroBasedY = false;  // the left axis starts at 0 (speeds)
+  // Of a time chart: the stretch of x in view when zoomed in; none: all of it.
+  std::optional<std::pair<double, double>> xSpan;
 
   std::vector<ChartLine> lines;
   std::vector<ChartSpan> spans;

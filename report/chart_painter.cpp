@@ -7,6 +7,9 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -17,6 +20,8 @@ constexpr double kRightMarginWithAxis = 64;
 constexpr double kRightMargin = 16;
 constexpr double kTopMargin = 40;     // title and legend
 constexpr double kBottomMargin = 26;  // x tick labels
+constexpr double kBottomTitleHeight = 16;
+constexpr double kDotRadius = 5;
 constexpr int kTicks = 6;
 
 struct Range {
@@ -79,7 +84,8 @@ QString axisText(double value, AxisFormat format, double step, int timeOrigin) {
 
 ChartGeometry::ChartGeometry(const ChartData& data, const QRectF& area) {
   const bool right = !data.rightTitle.isEmpty();
-  plot_ = area.adjusted(kLeftMargin, kTopMargin, -(right ? kRightMarginWithAxis : kRightMargin), -kBottomMargin);
+  const double bottom = kBottomMargin + (data.bottomTitle.isEmpty() ? 0 : kBottomTitleHeight);
+  plot_ = area.adjusted(kLeftMargin, kTopMargin, -(right ? kRightMarginWithAxis : kRightMargin), -bottom);
   Range x, y, y2;
   for (const ChartLine& line : data.lines)
     for (const QPointF& p : line.points) {
@@ -121,8 +127,8 @@ ChartGeometry::ChartGeometry(const ChartData& data, const QRectF& area) {
     yMax_ = y.max;
   } else {
     if (data.xFormat == AxisFormat::Seconds && x.valid()) {
-      xMin_ = x.min;
-      xMax_ = std::max(x.max, x.min + 1);
+      xMin_ = data.xSpan ? data.xSpan->first : x.min;
+      xMax_ = std::max(data.xSpan ? data.xSpan->second : x.max, xMin_ + 1);
       xStep_ = niceStep(xMax_ - xMin_, data.xFormat);
     } else {
       roundOut(x, data.xFormat, xMin_, xMax_, xStep_);
@@ -202,7 +208,7 @@ void paintChart(QPainter& p, const QRectF& area, const ChartData& data) {
   if (data.empty()) {
     p.setPen(axisColour);
     p.drawText(plot, Qt::AlignCenter | Qt::TextWordWrap,
-               data.message.isEmpty() ? QStringLiteral("기록된 위치나 속도가 없습니다") : data.message);
+               data.message.isEmpty() ? ui(texts::report::kNothingRecorded) : data.message);
     p.restore();
     return;
   }
@@ -252,41 +258,121 @@ void paintChart(QPainter& p, const QRectF& area, const ChartData& data) {
     const double a = g.toPixel({s.from, 0}).x(), b = g.toPixel({s.to, 0}).x();
     p.fillRect(QRectF(a, plot.top(), std::max(b - a, 1.0), plot.height()), data.spanColor);
   }
-  // Lines, the first drawn last so it stays on top.
-  for (auto it = data.lines.rbegin(); it != data.lines.rend(); ++it) {
-    if (it->points.empty()) continue;
-    QPainterPath path(g.toPixel(it->points.front(), it->rightAxis));
-    for (std::size_t i = 1; i < it->points.size(); ++i) path.lineTo(g.toPixel(it->points[i], it->rightAxis));
-    p.setPen(QPen(it->color, it == data.lines.rend() - 1 ? 1.6 : 1.1));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
-  // Markers: a dot with its label above it; a label that would cover
-  // another moves up a line, and is left out when that does not help.
-  std::vector<QRectF> labels;
+  // Lines, the first drawn last so it stays on top, and an emphasised one over all.
+  for (bool emphasised : {false, true})
+    for (auto it = data.lines.rbegin(); it != data.lines.rend(); ++it) {
+      if (it->points.empty() || it->emphasised != emphasised) continue;
+      QPainterPath path(g.toPixel(it->points.front(), it->rightAxis));
+      for (std::size_t i = 1; i < it->points.size(); ++i) path.lineTo(g.toPixel(it->points[i], it->rightAxis));
+      p.setPen(QPen(it->color, emphasised ? 2.6 : it == data.lines.rend() - 1 ? 1.6 : 1.1));
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(path);
+    }
+  // Markers: a dot each (the selected one ringed), then their labels.
   for (const ChartMarker& m : data.markers) {
     const QPointF at = g.toPixel(m.at);
+    if (m.highlighted) {
+      p.setPen(QPen(Qt::black, 2));
+      p.setBrush(Qt::NoBrush);
+      p.drawEllipse(at, kDotRadius + 4, kDotRadius + 4);
+    }
     p.setPen(QPen(Qt::white, 1.5));
     p.setBrush(m.color);
-    p.drawEllipse(at, 5, 5);
-    QRectF box(at + QPointF(6, -6 - fm.ascent()), QSizeF(fm.horizontalAdvance(m.label), fm.height()));
-    for (int tries = 0; tries < 3; ++tries) {
-      if (std::none_of(labels.begin(), labels.end(), [&](const QRectF& r) { return r.intersects(box); })) {
-        p.setPen(m.color.darker(130));
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, m.label);
-        labels.push_back(box);
-        break;
-      }
-      box.translate(0, -fm.height());
-    }
+    p.drawEllipse(at, kDotRadius, kDotRadius);
+  }
+  for (const MarkerLabel& l : placeMarkerLabels(data, g, fm)) {
+    p.setPen(data.markers[l.marker].color.darker(130));
+    p.drawText(l.box, Qt::AlignLeft | Qt::AlignTop, l.text);
   }
   p.restore();
+  if (!data.bottomTitle.isEmpty()) {
+    p.setPen(axisColour);
+    p.drawText(QRectF(plot.left(), plot.bottom() + kBottomMargin - 4, plot.width(), kBottomTitleHeight),
+               Qt::AlignHCenter | Qt::AlignTop, data.bottomTitle);
+  }
 
   p.setPen(QPen(axisColour, 1));
   p.setBrush(Qt::NoBrush);
   p.drawRect(plot);
 
   p.restore();
+}
+
+std::vector<MarkerLabel> placeMarkerLabels(const ChartData& data, const ChartGeometry& g, const QFontMetricsF& fm) {
+  const QRectF plot = g.plot().adjusted(1, 1, -1, -1);
+  // Nothing may cover a dot, nor another label.
+  std::vector<QRectF> taken;
+  for (const ChartMarker& m : data.markers) {
+    const QPointF at = g.toPixel(m.at);
+    taken.emplace_back(at - QPointF(kDotRadius, kDotRadius), QSizeF(2 * kDotRadius, 2 * kDotRadius));
+  }
+  const auto free = [&](const QRectF& box, const QRectF* own) {
+    return plot.contains(box) && std::none_of(taken.begin(), taken.end(), [&](const QRectF& r) {
+             return (!own || r != *own) && r.intersects(box);
+           });
+  };
+  const double gap = kDotRadius + 1;
+  // Above right, above left, below right, below left, right, left of the dot,
+  // clear of its row of neighbours; even places grow to the right, odd ones
+  // to the left.
+  const auto placeFor = [&](QPointF at, QSizeF size, int place) {
+    const double right = 1, left = -1 - size.width(), above = -gap - size.height(), below = gap;
+    switch (place) {
+      case 0: return QRectF(at + QPointF(right, above), size);
+      case 1: return QRectF(at + QPointF(left, above), size);
+      case 2: return QRectF(at + QPointF(right, below), size);
+      case 3: return QRectF(at + QPointF(left, below), size);
+      case 4: return QRectF(at + QPointF(gap, -size.height() / 2), size);
+      default: return QRectF(at + QPointF(-gap - size.width(), -size.height() / 2), size);
+    }
+  };
+  const auto sizeOf = [&](const QString& text) { return QSizeF(fm.horizontalAdvance(text) + 1, fm.height()); };
+  const auto numberOf = [](const ChartMarker& m) { return m.number > 0 ? QString::number(m.number) : m.label; };
+
+  // First every marker gets its number (a start or end its word) where one
+  // fits, so a crowd is still told apart; then each takes its whole label
+  // where that fits in the same place.
+  std::vector<MarkerLabel> labels;
+  std::vector<int> places;
+  for (std::size_t i = 0; i < data.markers.size(); ++i) {
+    const QPointF at = g.toPixel(data.markers[i].at);
+    if (!g.plot().adjusted(-0.5, -0.5, 0.5, 0.5).contains(at)) continue;
+    const QString text = numberOf(data.markers[i]);
+    for (int place = 0; place < 6; ++place) {
+      const QRectF box = placeFor(at, sizeOf(text), place);
+      if (!free(box, nullptr)) continue;
+      taken.push_back(box);
+      labels.push_back({i, box, text});
+      places.push_back(place);
+      break;
+    }
+  }
+  for (std::size_t l = 0; l < labels.size(); ++l) {
+    const ChartMarker& m = data.markers[labels[l].marker];
+    if (m.number <= 0 || m.label.isEmpty()) continue;
+    const QString whole = QString::number(m.number) + QLatin1Char(' ') + m.label;
+    const QRectF box = placeFor(g.toPixel(m.at), sizeOf(whole), places[l]);
+    const QRectF own = labels[l].box;
+    if (!free(box, &own)) continue;
+    *std::find(taken.begin(), taken.end(), own) = box;
+    labels[l].box = box;
+    labels[l].text = whole;
+  }
+  return labels;
+}
+
+std::optional<std::size_t> markerAt(const ChartData& data, const ChartGeometry& g, QPointF pixel) {
+  std::optional<std::size_t> nearest;
+  double best = (kDotRadius + 3) * (kDotRadius + 3);
+  for (std::size_t i = 0; i < data.markers.size(); ++i) {
+    const QPointF d = g.toPixel(data.markers[i].at) - pixel;
+    const double distance = d.x() * d.x() + d.y() * d.y();
+    if (distance <= best) {
+      best = distance;
+      nearest = i;
+    }
+  }
+  return nearest;
 }
 
 void paintHover(QPainter& p, const QRectF& area, const ChartData& data, std::size_t hoverPoint) {

@@ -4,11 +4,13 @@
 // markers with their labels and the legend; and apart from it, the hover
 // mark with its values.
 #include <optional>
+#include <vector>
 
 #include <QRectF>
 
 #include "report/chart_data.h"
 
+class QFontMetricsF;
 class QPainter;
 
 namespace vorn::report {
@@ -42,6 +44,20 @@ class ChartGeometry {
   double yMin_ = 0, yMax_ = 1, yStep_ = 1;
   double y2Min_ = 0, y2Max_ = 1, y2Step_ = 1;
 };
+
+// Where the markers' labels go: beside their dot, inside the plot, over no
+// other label or dot; a label that does not fit whole is its number alone,
+// and one that does not fit at all is left out (the event table lists it).
+struct MarkerLabel {
+  std::size_t marker;  // index in data.markers
+  QRectF box;
+  QString text;
+};
+std::vector<MarkerLabel> placeMarkerLabels(const ChartData& data, const ChartGeometry& geometry,
+                                           const QFontMetricsF& metrics);
+
+// The marker whose dot is at `pixel` (within a few pixels), if any.
+std::optional<std::size_t> markerAt(const ChartData& data, const ChartGeometry& geometry, QPointF pixel);
 
 void paintChart(QPainter& painter, const QRectF& area, const ChartData& data);
 

@@ -1,6 +1,8 @@
 #include "report/report_models.h"
 
 #include "analysis/report_text.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -21,12 +23,21 @@ bool isFolderHeading(std::size_t i) {
 
 // The row table's columns that say something about this kind of row over
 // the batch: never the kind nor the day; the plate and class for vehicles
-// only, the driver's code and name for drivers only; the result folders in
-// one column, so that the behaviours fit beside them.
+// only, the driver's code and name for drivers only; then the rate per
+// 100 km and the total, which a reader compares first and which must not
+// need a scroll to the right; the result folders in one column, so that the
+// behaviours fit beside them.
 std::vector<std::size_t> columnsFor(ReportRowModel::Kind kind) {
+  const std::size_t count = analysis::rowHeadings().size();
+  const std::size_t rate = count - 1, total = count - 2;  // "100km당", "합계"
   std::vector<std::size_t> k;
-  for (std::size_t i = 1; i < analysis::rowHeadings().size(); ++i) {
+  for (std::size_t i = 1; i < count; ++i) {
+    if (i == kDateHeading && kind != ReportRowModel::Kind::Total) {  // right after the vehicle or driver
+      k.push_back(rate);
+      k.push_back(total);
+    }
     if (i == kDateHeading) continue;
+    if ((i == rate || i == total) && kind != ReportRowModel::Kind::Total) continue;  // placed above
     const bool vehicle = i == kPlateHeading || i == kClassHeading;
     const bool driver = i == kDriverCodeHeading || i == kDriverNameHeading;
     if (vehicle && kind != ReportRowModel::Kind::Vehicles) continue;
@@ -102,10 +113,15 @@ QVariant ReportRowModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ReportRowModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole) {
+    // A figure's first click puts the worst (the most) at the top.
+    const std::size_t heading = columns_[static_cast<std::size_t>(section)];
+    return heading > kDateHeading && heading != kFoldersColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+  }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   const std::size_t heading = columns_[static_cast<std::size_t>(section)];
-  if (heading == kFoldersColumn) return QStringLiteral("결과 폴더");
+  if (heading == kFoldersColumn) return ui(texts::report::kResultFolder);
   return text(analysis::rowHeadings()[heading]);
 }
 
@@ -162,19 +178,21 @@ QVariant TripListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant TripListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)  // figures: the most first
+    return section >= Duration && section <= Events ? Qt::DescendingOrder : Qt::AscendingOrder;
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   switch (static_cast<Column>(section)) {
-    case Start: return QStringLiteral("시작");
-    case Plate: return QStringLiteral("차량번호");
-    case DriverCode: return QStringLiteral("운전자 코드");
-    case DriverName: return QStringLiteral("운전자");
-    case Duration: return QStringLiteral("운행 시간");
-    case Distance: return QStringLiteral("거리(km)");
-    case MaxSpeed: return QStringLiteral("최고 속도(km/h)");
-    case Events: return QStringLiteral("행동 수");
-    case ResultFolder: return QStringLiteral("결과 폴더");
-    case KsFile: return QStringLiteral("KS 파일");
+    case Start: return ui(texts::report::kStart);
+    case Plate: return ui(texts::report::kPlate);
+    case DriverCode: return ui(texts::report::kDriverCode);
+    case DriverName: return ui(texts::report::kDriver);
+    case Duration: return ui(texts::report::kDrivingTime);
+    case Distance: return ui(texts::report::kDistance);
+    case MaxSpeed: return ui(texts::report::kMaxSpeed);
+    case Events: return ui(texts::report::kEventCount);
+    case ResultFolder: return ui(texts::report::kResultFolder);
+    case KsFile: return ui(texts::report::kKsFile);
     case ColumnCount: break;
   }
   return {};

@@ -16,6 +16,8 @@
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/trip_charts.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -29,6 +31,8 @@ constexpr int kFontPixels = 10;
 constexpr double kRowHeight = 16;
 constexpr double kFooterHeight = 18;
 constexpr double kGap = 10;
+constexpr double kCellPadding = 5;  // on each side of a cell's text
+constexpr double kLegendSpacing = 4;
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
@@ -65,7 +69,7 @@ class Pages {
     p_.save();
     p_.setPen(QColor(0x77, 0x77, 0x77));
     p_.drawText(QRectF(0, bottom_, width_, kFooterHeight), Qt::AlignRight | Qt::AlignBottom,
-                QStringLiteral("운행 분석 보고서 · %1쪽").arg(count_));
+                ui(texts::report::kPdfFooter).arg(count_));
     p_.restore();
   }
 
@@ -89,38 +93,62 @@ void heading(Pages& pages, const QString& title, int pixelSize = 13) {
   pages.y += h;
 }
 
-// A model's rows as a table across the page: the headings wrapped onto up
-// to three lines and repeated on every page; cells elided to their column.
+}  // namespace
+
+std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFontMetricsF& fm, double pageWidth) {
+  const int columns = model.columnCount();
+  // Each column as wide as its widest cell and its heading on one line when
+  // the page allows; a heading breaks only between words, so its longest
+  // word always fits. What is left of the page goes to the columns whose
+  // headings need it most; a page too narrow for every cell squeezes the
+  // cells (they are elided), never a heading's word.
+  std::vector<double> widths(static_cast<std::size_t>(columns)), wanted(widths.size()), words(widths.size());
+  double least = 0, more = 0, wordsTotal = 0;
+  for (int c = 0; c < columns; ++c) {
+    const QString heading = model.headerData(c, Qt::Horizontal).toString();
+    double word = 0;
+    for (const QString& w : heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      word = std::max(word, fm.horizontalAdvance(w) + 2 * kCellPadding);
+    double cells = 0;
+    for (int r = 0; r < model.rowCount(); ++r)
+      cells = std::max(cells, fm.horizontalAdvance(model.index(r, c).data().toString()) + 2 * kCellPadding);
+    const auto i = static_cast<std::size_t>(c);
+    words[i] = word;
+    wordsTotal += word;
+    widths[i] = std::max(cells, word);
+    wanted[i] = std::max(widths[i], fm.horizontalAdvance(heading) + 2 * kCellPadding);
+    least += widths[i];
+    more += wanted[i] - widths[i];
+  }
+  const double room = pageWidth - least;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (room <= 0) {
+      // Shrink what the cells take beyond the heading's words, in proportion.
+      const double squeeze = least > wordsTotal ? std::max(0.0, pageWidth - wordsTotal) / (least - wordsTotal) : 0;
+      widths[i] = words[i] + (widths[i] - words[i]) * std::min(1.0, squeeze);
+    } else if (room < more) {
+      widths[i] += (wanted[i] - widths[i]) * room / more;
+    } else {
+      widths[i] = wanted[i] + (room - more) / static_cast<double>(widths.size());
+    }
+  }
+  return widths;
+}
+
+namespace {
+
+// A heading's unit stays on one line: "(km/h)" is not broken after its slash.
+QString unbrokenUnits(QString heading) { return heading.replace(QLatin1Char('/'), QStringLiteral("/\u2060")); }
+
+// A model's rows as a table across the page: the headings wrapped between
+// words onto up to three lines and repeated on every page; cells elided to
+// their column, with room on both sides.
 void table(Pages& pages, const QAbstractItemModel& model) {
   QPainter& p = pages.painter();
   const QFontMetricsF fm(p.font());
   const int columns = model.columnCount();
   if (columns == 0) return;
-  // Each column as wide as its widest cell and its heading on one line when
-  // the page allows; otherwise the heading may take more lines, and what is
-  // left of the page goes to the columns whose headings need it most.
-  std::vector<double> widths(static_cast<std::size_t>(columns)), wanted(widths.size());
-  double least = 0, more = 0;
-  for (int c = 0; c < columns; ++c) {
-    const double heading = fm.horizontalAdvance(model.headerData(c, Qt::Horizontal).toString()) + 8;
-    double cells = 0;
-    for (int r = 0; r < model.rowCount(); ++r)
-      cells = std::max(cells, fm.horizontalAdvance(model.index(r, c).data().toString()) + 8);
-    const auto i = static_cast<std::size_t>(c);
-    widths[i] = std::max(cells, std::min(90.0, heading / 2 + 8));
-    wanted[i] = std::max(widths[i], heading);
-    least += widths[i];
-    more += wanted[i] - widths[i];
-  }
-  const double room = pages.width() - least;
-  for (std::size_t i = 0; i < widths.size(); ++i) {
-    if (room <= 0)
-      widths[i] *= pages.width() / least;
-    else if (room < more)
-      widths[i] += (wanted[i] - widths[i]) * room / more;
-    else
-      widths[i] = wanted[i] + (room - more) / static_cast<double>(widths.size());
-  }
+  const std::vector<double> widths = pdfColumnWidths(model, fm, pages.width());
   const double headerHeight = 3 * fm.height() + 4;
 
   auto header = [&] {
@@ -128,9 +156,8 @@ void table(Pages& pages, const QAbstractItemModel& model) {
     p.fillRect(QRectF(0, pages.y, pages.width(), headerHeight), QColor(0xE9, 0xEE, 0xF5));
     for (int c = 0; c < columns; ++c) {
       const double w = widths[static_cast<std::size_t>(c)];
-      p.drawText(QRectF(x + 2, pages.y + 2, w - 4, headerHeight - 4),
-                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWrapAnywhere,
-                 model.headerData(c, Qt::Horizontal).toString());
+      p.drawText(QRectF(x + kCellPadding, pages.y + 2, w - 2 * kCellPadding, headerHeight - 4),
+                 Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap, unbrokenUnits(model.headerData(c, Qt::Horizontal).toString()));
       x += w;
     }
     pages.y += headerHeight;
@@ -145,8 +172,8 @@ void table(Pages& pages, const QAbstractItemModel& model) {
       const double w = widths[static_cast<std::size_t>(c)];
       const QModelIndex i = model.index(r, c);
       const auto align = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt());
-      p.drawText(QRectF(x + 3, pages.y, w - 6, kRowHeight), align | Qt::AlignVCenter,
-                 fm.elidedText(i.data().toString(), Qt::ElideRight, w - 6));
+      p.drawText(QRectF(x + kCellPadding, pages.y, w - 2 * kCellPadding, kRowHeight), align | Qt::AlignVCenter,
+                 fm.elidedText(i.data().toString(), Qt::ElideRight, w - 2 * kCellPadding));
       x += w;
     }
     pages.y += kRowHeight;
@@ -166,11 +193,27 @@ void paragraph(Pages& pages, const QString& line) {
   pages.y += bounds.height() + 2;
 }
 
+// The legend on one page: a new one when it does not fit below the tables;
+// one entry a line, set off from the next.
+void legend(Pages& pages, const std::vector<std::string>& lines) {
+  QPainter& p = pages.painter();
+  const QRect wide(0, 0, int(pages.width()), 10000);
+  double height = QFontMetricsF(reportFont(13)).height() + 4 + 2 * kRowHeight;
+  for (const std::string& line : lines)
+    height += p.fontMetrics().boundingRect(wide, Qt::TextWordWrap, text(line)).height() + kLegendSpacing;
+  if (pages.y > 0 && pages.y + height > pages.bottom()) pages.newPage();
+  heading(pages, ui(texts::report::kLegend));
+  for (const std::string& line : lines) {
+    paragraph(pages, text(line));
+    pages.y += kLegendSpacing;
+  }
+}
+
 void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t number, std::size_t count) {
   pages.newPage();
   QPainter& p = pages.painter();
-  heading(pages, QStringLiteral("운행 %1/%2  %3").arg(number).arg(count).arg(text(trip.ksFileName)));
-  paragraph(pages, QStringLiteral("차량 %1 · 운전자 %2 %3 · %4 ~ %5 · 운행 시간 %6 · 거리 %7 km · 최고 속도 %8 km/h · 행동 %9건 · %10")
+  heading(pages, ui(texts::report::kPdfTripHeading).arg(number).arg(count).arg(text(trip.ksFileName)));
+  paragraph(pages, ui(texts::report::kPdfTripLine)
                        .arg(text(trip.plate), text(trip.driverCode), text(trip.driverName),
                             text(analysis::dateTimeText(trip.start)), text(analysis::dateTimeText(trip.end)),
                             text(analysis::hoursMinutesSeconds(trip.seconds)),
@@ -196,19 +239,21 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
              problem.isEmpty() ? trackChart(trip, series) : trackChartSaying(problem));
   const QRectF list(trackWidth + 2 * kGap, pages.y, pages.width() - trackWidth - 2 * kGap, rest);
   const QFontMetricsF fm(p.font());
-  const QString headings[] = {QStringLiteral("행동"), QStringLiteral("시작"), QStringLiteral("지속(초)"),
-                              QStringLiteral("속도(km/h)"), QStringLiteral("방향 변화")};
-  const double widths[] = {0.22, 0.3, 0.14, 0.18, 0.16};
+  const QString headings[] = {ui(texts::report::kNumber), ui(texts::report::kBehaviour), ui(texts::report::kTime),
+                              ui(texts::report::kDurationSeconds), ui(texts::report::kSpeedKmh), ui(texts::report::kHeadingChange),
+                              ui(texts::report::kPosition), ui(texts::report::kBrake)};
+  constexpr int kColumns = 8;
+  const double widths[kColumns] = {0.06, 0.13, 0.11, 0.09, 0.12, 0.1, 0.31, 0.08};
   auto row = [&](double y, const QStringList& cells, bool bold) {
     double x = list.left();
     QFont f = p.font();
     f.setBold(bold);
     p.save();
     p.setFont(f);
-    for (int c = 0; c < 5; ++c) {
+    for (int c = 0; c < kColumns; ++c) {
       const double w = widths[c] * list.width();
-      p.drawText(QRectF(x, y, w - 4, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                 fm.elidedText(cells.value(c), Qt::ElideRight, w - 4));
+      p.drawText(QRectF(x, y, w - 2 * kCellPadding, kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                 fm.elidedText(cells.value(c), Qt::ElideRight, w - 2 * kCellPadding));
       x += w;
     }
     p.restore();
@@ -216,19 +261,25 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
   double y = list.top();
   row(y, QStringList(std::begin(headings), std::end(headings)), true);
   y += kRowHeight;
-  if (trip.events.empty()) p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), QStringLiteral("행동 없음"));
+  if (trip.events.empty()) p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), ui(texts::report::kNoEvents));
   const std::size_t fits = static_cast<std::size_t>(std::max(0.0, (list.bottom() - y) / kRowHeight - 1));
   for (std::size_t i = 0; i < trip.events.size(); ++i) {
     if (i == fits && trip.events.size() > fits + 1) {
       p.drawText(QRectF(list.left(), y, list.width(), kRowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                 QStringLiteral("외 %1건 (CSV로 저장하면 모두 나옵니다)").arg(trip.events.size() - i));
+                 ui(texts::report::kMoreEvents).arg(trip.events.size() - i));
       break;
     }
     const analysis::DrivingEvent& e = trip.events[i];
+    const QString position = e.latitude == 0 || e.longitude == 0
+                                 ? QStringLiteral("-")
+                                 : QStringLiteral("%1, %2").arg(text(analysis::fixed(analysis::degrees(e.latitude), 6)),
+                                                                text(analysis::fixed(analysis::degrees(e.longitude), 6)));
     row(y,
-        {QString::fromUtf8(analysis::behaviourName(e.behaviour)), text(analysis::dateTimeText(e.start)),
-         QString::number(e.durationSeconds), QStringLiteral("%1 → %2").arg(e.speedBefore).arg(e.speedAfter),
-         QStringLiteral("%1°").arg(text(analysis::fixed(e.headingChange, 0)))},
+        {QString::number(i + 1), QString::fromUtf8(analysis::behaviourName(e.behaviour)),
+         text(analysis::dateTimeText(e.start)).mid(11), QString::number(e.durationSeconds),
+         QStringLiteral("%1 → %2").arg(e.speedBefore).arg(e.speedAfter),
+         QStringLiteral("%1°").arg(text(analysis::fixed(e.headingChange, 0))), position,
+         e.braked ? ui(texts::report::kYes) : QString()},
         false);
     y += kRowHeight;
   }
@@ -236,7 +287,12 @@ void tripPage(Pages& pages, const analysis::TripAnalysis& trip, std::size_t numb
 
 }  // namespace
 
-PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& report, const PdfProgress& progress) {
+PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& report, const PdfProgress& progress,
+                         std::optional<std::vector<std::size_t>> tripPages) {
+  if (!tripPages) {
+    tripPages.emplace(report.trips().size());
+    for (std::size_t i = 0; i < tripPages->size(); ++i) (*tripPages)[i] = i;
+  }
   QSaveFile out(file);
   if (!out.open(QIODevice::WriteOnly)) return {0, QStringLiteral("%1: %2").arg(file, out.errorString())};
   int pages = 0;
@@ -245,39 +301,39 @@ PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& rep
     writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter));
-    writer.setTitle(QStringLiteral("운행 분석 보고서"));
+    writer.setTitle(ui(texts::report::kReportTitle));
     writer.setCreator(QStringLiteral("VORN"));
     QPainter painter;
     if (!painter.begin(&writer)) {
       out.cancelWriting();
-      return {0, QStringLiteral("%1: PDF를 쓸 수 없습니다").arg(file)};
+      return {0, ui(texts::report::kCannotWritePdf).arg(file)};
     }
     painter.setFont(reportFont(kFontPixels));
     Pages flow(writer, painter);
 
-    heading(flow, QStringLiteral("운행 분석 보고서"), 18);
+    heading(flow, ui(texts::report::kReportTitle), 18);
     ReportRowModel total(ReportRowModel::Kind::Total);
     total.setRows({report.total()});
-    heading(flow, QStringLiteral("전체"));
+    heading(flow, ui(texts::report::kWholeBatch));
     table(flow, total);
     ReportRowModel drivers(ReportRowModel::Kind::Drivers);
     drivers.setRows(report.rows(analysis::Grouping::Driver, false));
-    heading(flow, QStringLiteral("운전자별"));
+    heading(flow, ui(texts::report::kPerDriver));
     table(flow, drivers);
     ReportRowModel vehicles(ReportRowModel::Kind::Vehicles);
     vehicles.setRows(report.rows(analysis::Grouping::Vehicle, false));
-    heading(flow, QStringLiteral("차량별"));
+    heading(flow, ui(texts::report::kPerVehicle));
     table(flow, vehicles);
     TripListModel trips;
     trips.setTrips(&report.trips());
-    heading(flow, QStringLiteral("운행 목록"));
+    heading(flow, ui(texts::report::kTripList));
     table(flow, trips);
-    heading(flow, QStringLiteral("범례"));
-    for (const std::string& line : analysis::legendLines(report.options().thresholds)) paragraph(flow, text(line));
+    legend(flow, analysis::legendLines(report.options().thresholds));
 
-    const std::size_t count = report.trips().size();
+    const std::size_t count = tripPages->size();
     for (std::size_t i = 0; i < count; ++i) {
-      tripPage(flow, report.trips()[i], i + 1, count);
+      if ((*tripPages)[i] >= report.trips().size()) continue;
+      tripPage(flow, report.trips()[(*tripPages)[i]], i + 1, count);
       if (progress && !progress(i + 1, count)) {
         painter.end();
         out.cancelWriting();

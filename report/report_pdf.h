@@ -5,8 +5,13 @@
 // with its speed chart, its track and its events.
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <QString>
+
+class QAbstractItemModel;
+class QFontMetricsF;
 
 #include "analysis/driving_report.h"
 
@@ -26,8 +31,16 @@ using PdfProgress = std::function<bool(std::size_t tripPagesDone, std::size_t tr
 // called off. The trip pages are written one at a time, each trip's seconds
 // read again from its DTG file (loadTripSeries) for its page only, so that
 // a report of years of recordings takes no more memory than one trip's.
-// Runs on any one thread.
+// `tripPages`: the indices in report.trips() that get a page of their own,
+// in order; none: every trip (a batch of hundreds of trips gives hundreds of
+// pages, so the window lets the operator choose). Runs on any one thread.
 PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& report,
-                         const PdfProgress& progress = {});
+                         const PdfProgress& progress = {},
+                         std::optional<std::vector<std::size_t>> tripPages = std::nullopt);
+
+// The widths of a table's columns across `pageWidth`: every column at least
+// as wide as its heading's longest word and, while the page allows, as its
+// widest cell, with room on both sides of every cell.
+std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFontMetricsF& metrics, double pageWidth);
 
 }  // namespace vorn::report

@@ -2,37 +2,45 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "analysis/report_files.h"
 #include "analysis/report_text.h"
 #include "base/utf8_path.h"
-#include "grids/error_message.h"
 #include "report/chart_widget.h"
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/report_pdf.h"
 #include "report/trip_charts.h"
+#include "texts/user_texts.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
 namespace {
 
+constexpr int kDriverRowsInSight = 12;
+
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 QString summary(const analysis::DrivingReport& report) {
   const analysis::ReportRow t = report.total();
-  return QStringLiteral("전체: KS 파일 %1개 · 운전자 %2명 · 운행 시간 %3 · 거리 %4 km · 행동 %5건 · 100km당 %6")
+  return ui(texts::report::kSummary)
       .arg(t.trips)
       .arg(report.rows(analysis::Grouping::Driver, false).size())
       .arg(text(analysis::hoursMinutesSeconds(t.seconds)), text(analysis::fixed(t.distanceKm, 1)))
@@ -91,7 +99,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* driverBox = new QWidget(splitter);
   auto* driverLayout = new QVBoxLayout(driverBox);
   driverLayout->setContentsMargins(0, 0, 0, 0);
-  driverLayout->addWidget(caption(QStringLiteral("운전자별"), driverBox));
+  driverLayout->addWidget(caption(ui(texts::report::kPerDriver), driverBox));
   driverView_ = makeView(driverSort_, "driverView", driverBox);
   driverView_->sortByColumn(ReportRowModel::kDriverCodeColumn, Qt::AscendingOrder);
   driverLayout->addWidget(driverView_);
@@ -100,14 +108,15 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* tripLayout = new QVBoxLayout(tripBox);
   tripLayout->setContentsMargins(0, 0, 0, 0);
   auto* tripHeader = new QHBoxLayout;
-  tripHeader->addWidget(caption(QStringLiteral("운행 목록"), tripBox));
+  tripHeader->addWidget(caption(ui(texts::report::kTripList), tripBox));
   tripHeader->addStretch();
-  allTripsButton_ = new QPushButton(QStringLiteral("모든 운행 보기"), tripBox);
+  allTripsButton_ = new QPushButton(ui(texts::report::kAllTrips), tripBox);
   allTripsButton_->setObjectName(QStringLiteral("allTripsButton"));
   allTripsButton_->setEnabled(false);
   tripHeader->addWidget(allTripsButton_);
   tripLayout->addLayout(tripHeader);
   tripView_ = makeView(tripSort_, "tripView", tripBox);
+  tripView_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several trips for the PDF
   tripView_->sortByColumn(TripListModel::Start, Qt::AscendingOrder);
   tripLayout->addWidget(tripView_);
 
@@ -116,35 +125,77 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   chartLayout->setContentsMargins(0, 0, 0, 0);
   tripTitle_ = caption(QString(), chartBox);
   tripTitle_->setObjectName(QStringLiteral("tripTitle"));
-  chartLayout->addWidget(tripTitle_);
+  auto* chartHeader = new QHBoxLayout;
+  chartHeader->addWidget(tripTitle_, 1);
+  // A long trip's seconds take a few seconds to read: the bar moves meanwhile.
+  seriesProgress_ = new QProgressBar(chartBox);
+  seriesProgress_->setObjectName(QStringLiteral("seriesProgress"));
+  seriesProgress_->setRange(0, 0);
+  seriesProgress_->setMaximumWidth(160);
+  seriesProgress_->hide();
+  chartHeader->addWidget(seriesProgress_);
+  auto* zoomHint = new QLabel(ui(texts::report::kZoomHint), chartBox);
+  chartHeader->addWidget(zoomHint);
+  zoomResetButton_ = new QPushButton(ui(texts::report::kZoomReset), chartBox);
+  zoomResetButton_->setObjectName(QStringLiteral("zoomResetButton"));
+  zoomResetButton_->setEnabled(false);
+  chartHeader->addWidget(zoomResetButton_);
+  chartLayout->addLayout(chartHeader);
   auto* charts = new QSplitter(Qt::Horizontal, chartBox);
   speedChart_ = new ChartWidget(charts);
   speedChart_->setObjectName(QStringLiteral("speedChart"));
   trackChart_ = new ChartWidget(charts);
   trackChart_->setObjectName(QStringLiteral("trackChart"));
+  eventView_ = new QTableWidget(0, static_cast<int>(eventTableHeadings().size()), charts);
+  eventView_->setObjectName(QStringLiteral("eventView"));
+  eventView_->setHorizontalHeaderLabels(eventTableHeadings());
+  eventView_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  eventView_->setSelectionMode(QAbstractItemView::SingleSelection);
+  eventView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  eventView_->verticalHeader()->hide();
+  eventView_->verticalHeader()->setDefaultSectionSize(eventView_->fontMetrics().height() + 6);
+  eventView_->setAlternatingRowColors(true);
   charts->addWidget(speedChart_);
+  charts->addWidget(eventView_);
   charts->addWidget(trackChart_);
   charts->setStretchFactor(0, 3);
-  charts->setStretchFactor(1, 2);
+  charts->setStretchFactor(1, 0);
+  charts->setStretchFactor(2, 2);
   chartLayout->addWidget(charts, 1);
   splitter->addWidget(driverBox);
   splitter->addWidget(tripBox);
   splitter->addWidget(chartBox);
-  splitter->setSizes({150, 230, 420});  // the charts get most of the room
   splitter->setStretchFactor(2, 1);
 
   auto* buttons = new QHBoxLayout;
-  auto* legend = new QLabel(QStringLiteral("과속·장기과속은 차종마다 가정한 제한속도로 셉니다 (범례는 PDF와 CSV에 있습니다)."), this);
+  auto* legend = new QLabel(ui(texts::report::kSpeedLimitNote), this);
   legend->setObjectName(QStringLiteral("legendNote"));
   buttons->addWidget(legend, 1);
   pdfProgress_ = new QProgressBar(this);
   pdfProgress_->setObjectName(QStringLiteral("pdfProgress"));
-  pdfProgress_->setFormat(QStringLiteral("PDF 저장 중 %v/%m"));
+  pdfProgress_->setFormat(ui(texts::report::kPdfSaving));
+  pdfProgress_->setAlignment(Qt::AlignCenter);
+  // Room for its text whole, whatever the platform's bar would take.
+  pdfProgress_->setMinimumSize(fontMetrics().horizontalAdvance(
+                                   ui(texts::report::kPdfSaving).replace(QLatin1String("%v"), QLatin1String("00000")).replace(QLatin1String("%m"), QLatin1String("00000"))) + 40,
+                               fontMetrics().height() + 10);
   pdfProgress_->hide();
   buttons->addWidget(pdfProgress_);
-  pdfButton_ = new QPushButton(QStringLiteral("PDF로 저장"), this);
+  pdfCancelButton_ = new QPushButton(ui(texts::report::kCancel), this);
+  pdfCancelButton_->setObjectName(QStringLiteral("pdfCancelButton"));
+  pdfCancelButton_->hide();
+  buttons->addWidget(pdfCancelButton_);
+  // A batch of hundreds of trips is hundreds of pages: the operator says
+  // whose trips get a page of their own.
+  pdfScope_ = new QComboBox(this);
+  pdfScope_->setObjectName(QStringLiteral("pdfScope"));
+  pdfScope_->addItem(ui(texts::report::kPdfWholeReport), int(PdfScope::Whole));
+  pdfScope_->addItem(ui(texts::report::kPdfDriversTrips), int(PdfScope::SelectedDriver));
+  pdfScope_->addItem(ui(texts::report::kPdfSelectedTrips), int(PdfScope::SelectedTrips));
+  buttons->addWidget(pdfScope_);
+  pdfButton_ = new QPushButton(ui(texts::report::kSavePdf), this);
   pdfButton_->setObjectName(QStringLiteral("pdfButton"));
-  auto* csvButton = new QPushButton(QStringLiteral("CSV로 저장"), this);
+  auto* csvButton = new QPushButton(ui(texts::report::kSaveCsv), this);
   csvButton->setObjectName(QStringLiteral("csvButton"));
   buttons->addWidget(pdfButton_);
   buttons->addWidget(csvButton);
@@ -158,12 +209,36 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   driverView_->resizeColumnsToContents();
   tripView_->resizeColumnsToContents();
+  // The driver table shows every driver without a scroll, up to a dozen:
+  // its rows are what the report is read for.
+  const int driverRows = std::min(driverSort_->rowCount(), kDriverRowsInSight);
+  const int driverHeight = driverBox->layout()->spacing() + driverLayout->itemAt(0)->sizeHint().height() +
+                           driverView_->horizontalHeader()->sizeHint().height() +
+                           driverRows * driverView_->verticalHeader()->defaultSectionSize() +
+                           driverView_->horizontalScrollBar()->sizeHint().height() + 2 * driverView_->frameWidth();
+  driverBox->setMinimumHeight(driverHeight);
+  splitter->setSizes({driverHeight, 230, std::max(300, 800 - driverHeight - 230)});
 
-  connect(pdfButton_, &QPushButton::clicked, this, &ReportWindow::savePdf);
+  connect(pdfButton_, &QPushButton::clicked, this, [this] { savePdf(); });
+  connect(pdfCancelButton_, &QPushButton::clicked, this, [this] { *callPdfOff_ = true; });
   connect(csvButton, &QPushButton::clicked, this, &ReportWindow::saveCsv);
   connect(driverView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::driverSelected);
   connect(tripView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ReportWindow::tripSelected);
   connect(allTripsButton_, &QPushButton::clicked, this, [this] { driverView_->clearSelection(); });
+  connect(eventView_, &QTableWidget::itemSelectionChanged, this, &ReportWindow::highlightSelectedEvent);
+  // The track follows the stretch of time in view on the speed chart.
+  connect(speedChart_, &ChartWidget::xSpanChanged, this, [this](std::optional<std::pair<double, double>> span) {
+    zoomResetButton_->setEnabled(span.has_value());
+    if (!shownTrip_ || !shownSeries_) return;
+    trackChart_->setData(report::trackChart(trips_->trip(*shownTrip_), shownSeries_, span));
+    highlightSelectedEvent();
+  });
+  connect(zoomResetButton_, &QPushButton::clicked, speedChart_, &ChartWidget::resetZoom);
+  for (ChartWidget* chart : {speedChart_, trackChart_})
+    connect(chart, &ChartWidget::eventClicked, this, [this](int number) {
+      eventView_->selectRow(number - 1);
+      eventView_->scrollToItem(eventView_->item(number - 1, 0));
+    });
 
   if (!report_->trips().empty()) tripView_->selectRow(0);
   else showTrip(std::nullopt);
@@ -197,7 +272,12 @@ void ReportWindow::driverSelected() {
 void ReportWindow::tripSelected() {
   const QModelIndexList rows = tripView_->selectionModel()->selectedRows();
   if (rows.isEmpty()) return;  // the charts keep the trip they show
-  showTrip(tripSort_->mapToSource(rows.front()).row());
+  // Of several selected (for the PDF), the one clicked last is charted.
+  QModelIndex at = tripView_->selectionModel()->currentIndex();
+  if (!at.isValid() || !tripView_->selectionModel()->isRowSelected(at.row(), at.parent())) at = rows.front();
+  const int trip = tripSort_->mapToSource(at).row();
+  if (trip == shownTrip_ && rows.size() > 1) return;  // another row added to the selection
+  showTrip(trip);
 }
 
 void ReportWindow::selectTrip(int tripIndex) {
@@ -211,20 +291,25 @@ void ReportWindow::selectTrip(int tripIndex) {
 
 void ReportWindow::showTrip(std::optional<int> tripIndex) {
   shownTrip_ = tripIndex;
+  shownSeries_.reset();
+  zoomResetButton_->setEnabled(false);
+  fillEventTable(tripIndex ? &trips_->trip(*tripIndex) : nullptr);
   if (!tripIndex) {
-    tripTitle_->setText(QStringLiteral("분석된 운행이 없습니다"));
+    seriesProgress_->hide();
+    tripTitle_->setText(ui(texts::report::kNoTripAnalysed));
     speedChart_->setData({});
     trackChart_->setData({});
     return;
   }
   const analysis::TripAnalysis& trip = trips_->trip(*tripIndex);
-  tripTitle_->setText(QStringLiteral("%1 · 차량 %2 · 운전자 %3 %4 · 행동 %5건")
+  tripTitle_->setText(ui(texts::report::kTripTitle)
                           .arg(text(trip.ksFileName), text(trip.plate), text(trip.driverCode), text(trip.driverName))
                           .arg(trip.events.size()));
   const auto kept = std::find_if(seriesKept_.begin(), seriesKept_.end(),
                                  [&](const auto& k) { return k.first == *tripIndex; });
   if (kept != seriesKept_.end()) return showSeries(*tripIndex, kept->second);
   chartsReady_ = false;
+  seriesProgress_->show();
   speedChart_->setData(speedChartSaying(seriesLoadingText()));
   trackChart_->setData(trackChartSaying(seriesLoadingText()));
   readSeries(*tripIndex);
@@ -252,6 +337,7 @@ void ReportWindow::seriesRead(int tripIndex, analysis::LoadedSeries loaded) {
     speedChart_->setData(speedChartSaying(why));
     trackChart_->setData(trackChartSaying(why));
     chartsReady_ = true;
+    seriesProgress_->hide();
     return;
   }
   auto series = std::make_shared<const std::vector<analysis::SeriesPoint>>(std::move(loaded.points));
@@ -264,11 +350,58 @@ void ReportWindow::showSeries(int tripIndex, const TripSeries& series) {
   const analysis::TripAnalysis& trip = trips_->trip(tripIndex);
   speedChart_->setData(report::speedChart(trip, series));
   trackChart_->setData(report::trackChart(trip, series));
+  shownSeries_ = series;
+  zoomResetButton_->setEnabled(false);
+  highlightSelectedEvent();
   chartsReady_ = true;
+  seriesProgress_->hide();
+}
+
+void ReportWindow::fillEventTable(const analysis::TripAnalysis* trip) {
+  const QSignalBlocker quiet(eventView_);
+  eventView_->clearContents();
+  const std::vector<QStringList> rows = trip ? eventTableRows(*trip) : std::vector<QStringList>{};
+  eventView_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < rows[static_cast<std::size_t>(r)].size(); ++c) {
+      auto* item = new QTableWidgetItem(rows[static_cast<std::size_t>(r)][c]);
+      if (c != 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);  // all but the behaviour are figures
+      if (c == 2) item->setForeground(behaviourColour(trip->events[static_cast<std::size_t>(r)].behaviour).darker(120));
+      eventView_->setItem(r, c, item);
+    }
+  eventView_->resizeColumnsToContents();
+  int width = 2 * eventView_->frameWidth() + eventView_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < eventView_->columnCount(); ++c) width += eventView_->columnWidth(c);
+  eventView_->setMinimumWidth(width);
+}
+
+void ReportWindow::highlightSelectedEvent() {
+  const QList<QTableWidgetSelectionRange> ranges = eventView_->selectedRanges();
+  const int number = ranges.isEmpty() ? 0 : ranges.front().topRow() + 1;
+  speedChart_->highlightEvent(number);
+  trackChart_->highlightEvent(number);
+}
+
+std::vector<std::size_t> ReportWindow::pdfTripPages() const {
+  std::vector<std::size_t> pages;
+  const auto scope = static_cast<PdfScope>(pdfScope_->currentData().toInt());
+  if (scope == PdfScope::SelectedTrips) {
+    for (const QModelIndex& row : tripView_->selectionModel()->selectedRows())
+      pages.push_back(static_cast<std::size_t>(tripSort_->mapToSource(row).row()));
+    std::sort(pages.begin(), pages.end());
+    return pages;
+  }
+  // The whole report, or the trips the list shows for the selected driver
+  // (all of them when none is selected), in the report's order.
+  const bool filtered = scope == PdfScope::SelectedDriver;
+  for (std::size_t i = 0; i < report_->trips().size(); ++i)
+    if (!filtered || tripSort_->mapFromSource(trips_->index(static_cast<int>(i), 0)).isValid()) pages.push_back(i);
+  return pages;
 }
 
 void ReportWindow::savePdf() {
   if (savingPdf()) return;
+  std::vector<std::size_t> tripPages = pdfTripPages();
   const auto file = dialogs_.chooseFile(this, QStringLiteral(".pdf"));
   if (!file) return;
   // A page per KS file, each with its seconds read again: a batch of many
@@ -276,20 +409,28 @@ void ReportWindow::savePdf() {
   pdfFile_ = *file;
   savingPdf_ = true;
   pdfButton_->setEnabled(false);
-  pdfProgress_->setRange(0, static_cast<int>(report_->trips().size()));
+  pdfProgress_->setRange(0, static_cast<int>(tripPages.size()));
   pdfProgress_->setValue(0);
   pdfProgress_->show();
-  pdfWatcher_->setFuture(QtConcurrent::run([this, file = *file, report = report_, off = callPdfOff_] {
-    return writeReportPdf(file, *report, [this, off](std::size_t done, std::size_t) {
-      QMetaObject::invokeMethod(pdfProgress_, "setValue", Qt::QueuedConnection, Q_ARG(int, static_cast<int>(done)));
-      return !*off;
-    });
-  }));
+  pdfCancelButton_->show();
+  callPdfOff_ = std::make_shared<std::atomic_bool>(false);  // this save's own
+  pdfWatcher_->setFuture(QtConcurrent::run(
+      [this, file = *file, report = report_, off = callPdfOff_, pages = std::move(tripPages)]() mutable {
+        return writeReportPdf(
+            file, *report,
+            [this, off](std::size_t done, std::size_t) {
+              QMetaObject::invokeMethod(pdfProgress_, "setValue", Qt::QueuedConnection,
+                                        Q_ARG(int, static_cast<int>(done)));
+              return !*off;
+            },
+            std::move(pages));
+      }));
 }
 
 void ReportWindow::pdfWritten() {
   savingPdf_ = false;
   pdfProgress_->hide();
+  pdfCancelButton_->hide();
   pdfButton_->setEnabled(true);
   const PdfResult result = pdfWatcher_->result();
   if (result.calledOff) return;
@@ -303,7 +444,7 @@ void ReportWindow::saveCsv() {
   try {
     analysis::writeReport(utf8Path(file->toUtf8().toStdString()), analysis::ReportFormat::Csv, *report_);
   } catch (const std::exception& e) {
-    return dialogs_.showError(this, grids::errorMessage(e));
+    return dialogs_.showError(this, QString::fromStdString(texts::errorMessage(e)));
   }
   emit saved(*file);
 }

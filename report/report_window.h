@@ -17,11 +17,13 @@
 #include "report/report_pdf.h"
 #include "report/trip_charts.h"
 
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
+class QTableWidget;
 
 namespace vorn::report {
 
@@ -45,8 +47,10 @@ class ReportWindow : public QWidget {
 
   const std::shared_ptr<const analysis::DrivingReport>& report() const { return report_; }
 
-  // "PDF로 저장": written beside the window, its progress shown in it; saved()
-  // or the error box follows.
+  // "PDF로 저장": written beside the window, its progress shown in it with
+  // "취소"; saved() or the error box follows. The scope box beside it says
+  // which trips get pages: all, the selected driver's, or the selected ones.
+  enum class PdfScope { Whole, SelectedDriver, SelectedTrips };
   void savePdf();
   bool savingPdf() const { return savingPdf_; }
   void saveCsv();  // "CSV로 저장"
@@ -64,6 +68,8 @@ class ReportWindow : public QWidget {
   QTableView* tripView() const { return tripView_; }
   ChartWidget* speedChart() const { return speedChart_; }
   ChartWidget* trackChart() const { return trackChart_; }
+  // The shown trip's events, numbered as their markers on the charts.
+  QTableWidget* eventView() const { return eventView_; }
 
  signals:
   void saved(const QString& file);
@@ -75,6 +81,9 @@ class ReportWindow : public QWidget {
   void readSeries(int tripIndex);
   void seriesRead(int tripIndex, analysis::LoadedSeries loaded);
   void showSeries(int tripIndex, const TripSeries& series);
+  void fillEventTable(const analysis::TripAnalysis* trip);
+  // The event selected in the table is ringed on both charts.
+  void highlightSelectedEvent();
   void pdfWritten();
 
   std::shared_ptr<const analysis::DrivingReport> report_;
@@ -89,6 +98,10 @@ class ReportWindow : public QWidget {
   QLabel* tripTitle_ = nullptr;
   ChartWidget* speedChart_ = nullptr;
   ChartWidget* trackChart_ = nullptr;
+  QTableWidget* eventView_ = nullptr;
+  QProgressBar* seriesProgress_ = nullptr;  // while the shown trip's seconds are read
+  QPushButton* zoomResetButton_ = nullptr;  // "전체 시간 보기"
+  TripSeries shownSeries_;                  // the seconds the charts show, once read
   std::optional<int> shownTrip_;
   bool chartsReady_ = false;
 
@@ -98,7 +111,10 @@ class ReportWindow : public QWidget {
   std::deque<std::pair<int, TripSeries>> seriesKept_;
   std::set<int> seriesReading_;
 
+  std::vector<std::size_t> pdfTripPages() const;  // by the scope chosen
   QPushButton* pdfButton_ = nullptr;
+  QPushButton* pdfCancelButton_ = nullptr;
+  QComboBox* pdfScope_ = nullptr;
   QProgressBar* pdfProgress_ = nullptr;
   QString pdfFile_;
   bool savingPdf_ = false;  // until its outcome is told

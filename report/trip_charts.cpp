@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include "base/utf8_path.h"
+#include "report/ui_text.h"
+#include "texts/report_texts.h"
 
 namespace vorn::report {
 
@@ -50,26 +52,27 @@ QString eventsAt(const TripAnalysis& trip, std::size_t index) {
 
 ChartData speedFrame() {
   ChartData c;
-  c.title = QStringLiteral("속도");
+  c.title = ui(texts::report::kSpeed);
   c.leftTitle = QStringLiteral("km/h");
   c.rightTitle = QStringLiteral("RPM");
   c.xFormat = AxisFormat::Seconds;
   c.zeroBasedY = true;
-  c.spanName = QStringLiteral("제동");
+  c.spanName = ui(texts::report::kBrake);
   c.spanColor = QColor(0xF2, 0x9E, 0x9E, 110);
-  c.lines = {{QStringLiteral("속도"), QColor(0x1F, 0x5F, 0xB4), {}, false},
+  c.lines = {{ui(texts::report::kSpeed), QColor(0x1F, 0x5F, 0xB4), {}, false},
              {QStringLiteral("RPM"), QColor(0xB0, 0xB6, 0xC0), {}, true}};
   return c;
 }
 
 ChartData trackFrame() {
   ChartData c;
-  c.title = QStringLiteral("주행 경로");
-  c.leftTitle = QStringLiteral("위도");
+  c.title = ui(texts::report::kTrack);
+  c.leftTitle = ui(texts::report::kLatitude);
+  c.bottomTitle = ui(texts::report::kLongitude);
   c.xFormat = AxisFormat::Degrees;
   c.yFormat = AxisFormat::Degrees;
   c.sameScale = true;
-  c.lines = {{QStringLiteral("경로"), QColor(0x1F, 0x5F, 0xB4), {}, false}};
+  c.lines = {{ui(texts::report::kTrackLine), QColor(0x1F, 0x5F, 0xB4), {}, false}};
   return c;
 }
 
@@ -104,19 +107,51 @@ ChartData trackChartSaying(const QString& message) {
   return c;
 }
 
-QString seriesLoadingText() { return QStringLiteral("운행 기록을 읽는 중입니다…"); }
+QString seriesLoadingText() { return ui(texts::report::kReadingSeconds); }
 
 QString seriesProblemText(analysis::SeriesProblem problem, const std::filesystem::path& file) {
   const QString path = QString::fromStdString(pathUtf8(file));
   switch (problem) {
     case analysis::SeriesProblem::FileGone:
-      return QStringLiteral("DTG 파일이 없어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileGone).arg(path);
     case analysis::SeriesProblem::FileUnreadable:
-      return QStringLiteral("DTG 파일을 열 수 없어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileUnreadable).arg(path);
     case analysis::SeriesProblem::FileChanged:
-      return QStringLiteral("DTG 파일이 변환 후에 바뀌어 그래프를 그릴 수 없습니다:\n%1").arg(path);
+      return ui(texts::report::kDtgFileChanged).arg(path);
   }
   return path;
+}
+
+QStringList eventTableHeadings() {
+  return {ui(texts::report::kNumber), ui(texts::report::kTime), ui(texts::report::kBehaviour), ui(texts::report::kSpeedKmh),
+          ui(texts::report::kSize)};
+}
+
+std::vector<QStringList> eventTableRows(const TripAnalysis& trip) {
+  std::vector<QStringList> rows;
+  rows.reserve(trip.events.size());
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
+    QString size;
+    switch (e.behaviour) {
+      case Behaviour::Speeding:
+      case Behaviour::LongSpeeding: size = ui(texts::report::kSeconds).arg(e.durationSeconds + 1); break;
+      case Behaviour::HardAcceleration:
+      case Behaviour::HardStart:
+      case Behaviour::HardDeceleration:
+      case Behaviour::HardStop:
+        size = QStringLiteral("%1%2 km/h").arg(e.speedAfter >= e.speedBefore ? "+" : "").arg(e.speedAfter - e.speedBefore);
+        break;
+      case Behaviour::LaneChange:
+      case Behaviour::Overtaking:
+      case Behaviour::LeftTurn:
+      case Behaviour::RightTurn:
+      case Behaviour::UTurn: size = QStringLiteral("%1°").arg(std::lround(e.headingChange)); break;
+    }
+    rows.push_back({QString::number(n + 1), timeText(e.start), name(e.behaviour),
+                    QStringLiteral("%1→%2").arg(e.speedBefore).arg(e.speedAfter), size});
+  }
+  return rows;
 }
 
 ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
@@ -141,16 +176,17 @@ ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
         c.spans.push_back({x, x + 1});
     }
   }
-  for (const DrivingEvent& e : trip.events) {
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
     if (e.firstPoint >= s.size()) continue;
     c.markers.push_back({QPointF(secondsFrom(origin, s[e.firstPoint].time), s[e.firstPoint].speed),
-                         name(e.behaviour), behaviourColour(e.behaviour)});
+                         name(e.behaviour), behaviourColour(e.behaviour), static_cast<int>(n + 1)});
   }
   c.lines = {std::move(speed), std::move(rpm)};
   c.describePoint = [&trip, series](std::size_t i) {
     const SeriesPoint& p = (*series)[i];
-    QString text = QStringLiteral("%1\n속도 %2 km/h\nRPM %3").arg(timeText(p.time)).arg(p.speed).arg(p.rpm);
-    if (p.brake) text += QStringLiteral("\n제동");
+    QString text = ui(texts::report::kSpeedHover).arg(timeText(p.time)).arg(p.speed).arg(p.rpm);
+    if (p.brake) text += ui(texts::report::kBrakeHoverLine);
     const QString events = eventsAt(trip, i);
     if (!events.isEmpty()) text += QLatin1Char('\n') + events;
     return text;
@@ -158,7 +194,7 @@ ChartData speedChart(const TripAnalysis& trip, TripSeries series) {
   return c;
 }
 
-ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
+ChartData trackChart(const TripAnalysis& trip, TripSeries series, std::optional<std::pair<double, double>> span) {
   ChartData c = trackFrame();
   ChartLine track = std::move(c.lines[0]);
   if (!series) series = std::make_shared<const std::vector<SeriesPoint>>();
@@ -172,17 +208,33 @@ ChartData trackChart(const TripAnalysis& trip, TripSeries series) {
     seriesIndex->push_back(i);
     latitudeSum += analysis::degrees(p.latitude);
   }
+  ChartLine inView{ui(texts::report::kInView), QColor(0xE3, 0x77, 0x0B), {}, false, true};
+  if (span && !series->empty()) {
+    const DateTime origin = series->front().time;
+    for (std::size_t k = 0; k < seriesIndex->size(); ++k) {
+      const double x = secondsFrom(origin, (*series)[(*seriesIndex)[k]].time);
+      if (x >= span->first && x <= span->second) inView.points.push_back(track.points[k]);
+    }
+  }
   if (!track.points.empty())
     c.xScale = std::cos(latitudeSum / static_cast<double>(track.points.size()) * 3.14159265358979323846 / 180);
-  for (const DrivingEvent& e : trip.events)
+  // Where the trip starts and ends, then its events by number.
+  if (!track.points.empty()) {
+    c.markers.push_back({track.points.front(), ui(texts::report::kTripStart), QColor(0x33, 0x33, 0x33)});
+    c.markers.push_back({track.points.back(), ui(texts::report::kTripEnd), QColor(0x33, 0x33, 0x33)});
+  }
+  for (std::size_t n = 0; n < trip.events.size(); ++n) {
+    const DrivingEvent& e = trip.events[n];
     if (hasPosition(e.latitude, e.longitude))
       c.markers.push_back({QPointF(analysis::degrees(e.longitude), analysis::degrees(e.latitude)), name(e.behaviour),
-                           behaviourColour(e.behaviour)});
+                           behaviourColour(e.behaviour), static_cast<int>(n + 1)});
+  }
   c.lines = {std::move(track)};
+  if (span) c.lines.push_back(std::move(inView));
   c.describePoint = [&trip, series, seriesIndex](std::size_t i) {
     const std::size_t at = (*seriesIndex)[i];
     const SeriesPoint& p = (*series)[at];
-    QString text = QStringLiteral("%1\n위도 %2°\n경도 %3°\n속도 %4 km/h")
+    QString text = ui(texts::report::kTrackHover)
                        .arg(timeText(p.time))
                        .arg(analysis::degrees(p.latitude), 0, 'f', 6)
                        .arg(analysis::degrees(p.longitude), 0, 'f', 6)

@@ -9,6 +9,8 @@
 #include "analysis/trip_analysis.h"
 #include "report/chart_data.h"
 
+#include <QStringList>
+
 namespace vorn::report {
 
 // A trip's seconds as read again from its DTG file (loadTripSeries), shared
@@ -23,8 +25,11 @@ using TripSeries = std::shared_ptr<const std::vector<analysis::SeriesPoint>>;
 ChartData speedChart(const analysis::TripAnalysis& trip, TripSeries series);
 
 // x: longitude, y: latitude, in degrees; seconds without a position are left
-// out; one marker per event that has a position.
-ChartData trackChart(const analysis::TripAnalysis& trip, TripSeries series);
+// out; markers at the start and the end and one per event that has a
+// position. With `span` (seconds since the trip's first second, as the speed
+// chart's x) the stretch driven in it is drawn over the track, bolder.
+ChartData trackChart(const analysis::TripAnalysis& trip, TripSeries series,
+                     std::optional<std::pair<double, double>> span = std::nullopt);
 
 // The two charts of a trip whose seconds are not at hand: their titles and
 // `message` in place of the plot.
@@ -37,6 +42,13 @@ QString seriesProblemText(analysis::SeriesProblem problem, const std::filesystem
 
 // What a chart says while its trip's seconds are read.
 QString seriesLoadingText();
+
+// The trip's events as the table beside its charts lists them, one row
+// each in the order of their numbers: number, time, behaviour, speed
+// ("62→41"), and size (the speed step, the heading change, or how long a
+// speeding lasted).
+QStringList eventTableHeadings();
+std::vector<QStringList> eventTableRows(const analysis::TripAnalysis& trip);
 
 // The colour an event of this behaviour is marked with.
 QColor behaviourColour(analysis::Behaviour b);

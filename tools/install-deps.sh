@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need on Debian, only when missing.
 set -euo pipefail
-packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxhash-dev libxlsxwriter-dev zlib1g-dev python3-openpyxl ccache qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth locales
+packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxhash-dev libxlsxwriter-dev zlib1g-dev python3-openpyxl ccache qt6-base-dev qt6-translations-l10n fonts-noto-cjk clang libclang-rt-14-dev xvfb xauth poppler-utils locales
   # The Windows build: mingw-w64 compilers and Wine to run its tests; Debian's
   # sources of its libraries (dpkg-dev, patch) and tclsh, which makes SQLite's
   # amalgamation.

@@ -21,3 +21,7 @@ build=${BUILD_DIR:-build}
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --target vorn-render-window
 QT_QPA_PLATFORM=xcb xvfb-run -a "${screen[@]}" "$build/app/vorn-render-window" samples docs
+# The PDF's first page (the tables) and its trip page as pictures (poppler-utils).
+pdftoppm -png -r 72 -singlefile -f 1 -l 1 docs/report.pdf docs/report-pdf-tables
+pdftoppm -png -r 72 -singlefile -f 3 -l 3 docs/report.pdf docs/report-pdf-trip
+rm docs/report.pdf

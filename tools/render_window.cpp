@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include "app/main_window.h"
 #include "grids/grid_panel.h"
 #include "report/chart_widget.h"
+#include "report/report_pdf.h"
 #include "report/report_window.h"
 
 using namespace vorn::app;
@@ -33,9 +35,10 @@ class AnswerNo final : public Dialogs {
  public:
   std::optional<QString> chooseFolder(QWidget*, FolderDialog) override { return std::nullopt; }
   DialogAnswer askOutputFolderQuestion(QWidget*) override { return DialogAnswer::No; }
-  std::optional<QString> chooseSaveName(QWidget*) override { return std::nullopt; }
+  std::optional<QString> chooseSaveName(QWidget*, const QString&) override { return std::nullopt; }
   bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
+  void showWarning(QWidget*, const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
 };
 
 void settle() {
@@ -138,7 +141,9 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < trips.size(); ++i)
     if (trips[i].events.size() > trips[static_cast<std::size_t>(busiest)].events.size()) busiest = static_cast<int>(i);
   report->selectTrip(busiest);
-  QTest::qWaitFor([report] { return report->chartsReady(); }, 10000);  // its seconds are read from its DTG file
+  // Its seconds are read from its DTG file.
+  if (!QTest::qWaitFor([report] { return report->chartsReady(); }, 10000)) std::fprintf(stderr, "charts not ready\n");
+  report->eventView()->selectRow(1);  // the second event, ringed on both charts
   settle();
   vorn::report::ChartWidget* chart = report->speedChart();
   QTest::mouseMove(chart, QPoint(chart->width() * 2 / 5, chart->height() / 2));
@@ -149,5 +154,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s  %dx%d\n", qPrintable(file), report->width(), report->height());
+
+  // The PDF with that trip's page, for its pictures (tools/render-window.sh).
+  const QString pdf = QDir(out).filePath(QStringLiteral("report.pdf"));
+  const vorn::report::PdfResult written =
+      vorn::report::writeReportPdf(pdf, *report->report(), {}, std::vector<std::size_t>{std::size_t(busiest)});
+  if (!written.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(written.error));
+    return 1;
+  }
+  std::printf("%s  %d pages\n", qPrintable(pdf), written.pages);
   return ok ? 0 : 1;
 }

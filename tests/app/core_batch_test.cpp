@@ -148,9 +148,10 @@ class CoreBatchTest : public QObject {
   }
 
   // After a batch of the samples the completion caption offers the report
-  // window as a link, and the right-click menu offers it for as long as
-  // the report is held: after the status reset too, until a batch that
-  // analyses nothing. The window keeps its sizes all along.
+  // window as a link; the title strip's button, the right-click menu and
+  // Ctrl+R offer it for as long as the report is held: after the status
+  // reset, a cancelled folder dialog and a batch that analyses nothing too.
+  // The window keeps its sizes all along.
   void theLastBatchReportOpensFromTheCaptionAndTheMenu() {
     auto* topPanel = window_->findChild<SmoothPanel*>(QStringLiteral("topPanel"));
     auto* timer = window_->findChild<QTimer*>(QStringLiteral("statusResetTimer"));
@@ -160,6 +161,7 @@ class CoreBatchTest : public QObject {
     QCOMPARE(versionOnly->actions()[0]->text(), QStringLiteral("버전 " VORN_PROJECT_VERSION));
     QVERIFY(!versionOnly->actions()[0]->isEnabled());
     versionOnly->close();
+    QVERIFY(!button("reportButton")->isVisible());
     QDir().mkpath(path("s/in"));
     for (const QString& f : QDir(QStringLiteral(VORN_SAMPLES_DIR)).entryList({QStringLiteral("*.dtg")}, QDir::Files))
       QVERIFY(QFile::copy(QDir(QStringLiteral(VORN_SAMPLES_DIR)).filePath(f), path("s/in/" + f)));
@@ -179,11 +181,36 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->reportWindow()->report(), window_->drivingReport());
     QCOMPARE(window_->reportWindow()->tripView()->model()->rowCount(), 11);
     QCOMPARE(window_->size(), QSize(395, 221));
+    // Its saves start in the KS output folder and are confirmed in the caption.
+    script_.saveNames.push_back(path("s/report"));
+    window_->reportWindow()->findChild<QAbstractButton*>(QStringLiteral("csvButton"))->click();
+    QVERIFY2(QDir::fromNativeSeparators(script_.suggestedNames.value(0)).startsWith(path("s/" + kKs + "/운행분석_")),
+             qPrintable(script_.suggestedNames.value(0)));
+    QVERIFY(QFile::exists(path("s/report.csv")));
+    QVERIFY2(window_->statusCaptionHtml().contains(QStringLiteral("저장했습니다: ") +
+                                                    QDir::toNativeSeparators(path("s/report.csv"))),
+             qPrintable(window_->statusCaptionHtml()));
     window_->reportWindow()->close();
     QTRY_VERIFY(!window_->reportWindow());
 
     timer->setInterval(50);  // restarts the pending reset
     QTRY_COMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Waiting)));
+    QVERIFY(button("reportButton")->isVisible());
+    QCOMPARE(button("reportButton")->mapTo(window_.get(), QPoint(0, 0)).y(), 6);  // in the title strip
+    button("reportButton")->click();
+    QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
+    window_->reportWindow()->close();
+    QTRY_VERIFY(!window_->reportWindow());
+    window_->activateWindow();
+    QApplication::setActiveWindow(window_.get());
+    QTRY_VERIFY(window_->isActiveWindow());
+    QTest::keyClick(window_.get(), Qt::Key_R, Qt::ControlModifier);
+    QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
+    window_->reportWindow()->close();
+    QTRY_VERIFY(!window_->reportWindow());
+    // The folder dialog of the next batch, cancelled: an empty batch keeps it.
+    waitForBatch([&] { button("loadButton")->click(); });
+    QVERIFY(window_->drivingReport());
     QMenu* menu = rightClickMenu(topPanel);
     QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 3);  // the report, a separator, the version
@@ -193,17 +220,14 @@ class CoreBatchTest : public QObject {
     menu->close();
     QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
 
-    // A batch that analyses nothing: the menu entry goes, the open report
-    // window keeps the report it shows, and it closes with the main window.
+    // A batch that analyses nothing keeps the report held, and the open
+    // report window closes with the main window.
     QPointer<vorn::report::ReportWindow> open = window_->reportWindow();
     QDir().mkpath(path("s/empty"));
     script_.questions.push_back(DialogAnswer::No);
     waitForBatch([&] { drop({path("s/empty")}); });
-    QVERIFY(!window_->drivingReport());
-    QMenu* afterEmpty = rightClickMenu(topPanel);
-    QVERIFY(afterEmpty);
-    QCOMPARE(afterEmpty->actions().size(), 1);  // the version only
-    afterEmpty->close();
+    QCOMPARE(window_->drivingReport(), open->report());
+    QVERIFY(button("reportButton")->isVisible());
     QVERIFY(open && open->isVisible());
     QCOMPARE(open->report()->trips().size(), std::size_t(11));
     QVERIFY(window_->close());
@@ -223,13 +247,14 @@ class CoreBatchTest : public QObject {
   void aBatchThatFindsNothingToConvertSaysSo_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("said");
-    QTest::newRow("drop of a folder without recordings") << "drop empty" << "변환할 DTG 파일이 없습니다";
-    QTest::newRow("input folder without recordings") << "button empty" << "변환할 DTG 파일이 없습니다";
+    QTest::newRow("drop of a folder without recordings") << "drop empty" << "변환할 DTG 파일이 없습니다: %1";
+    QTest::newRow("input folder without recordings") << "button empty" << "변환할 DTG 파일이 없습니다: %1";
     QTest::newRow("a file without trips") << "drop notrips" << "none.dtg: 기록된 운행이 없습니다";
   }
   void aBatchThatFindsNothingToConvertSaysSo() {
     QFETCH(QString, source);
     QFETCH(QString, said);
+    if (said.contains("%1")) said = said.arg(QDir::toNativeSeparators(path("n/empty")));  // names where it looked
     QDir().mkpath(path("n/empty"));
     {
       QFile none(path("n/none.dtg"));  // bytes without the recorder's start mark
@@ -271,6 +296,11 @@ class CoreBatchTest : public QObject {
                                                          path("w/" + kKs + "/정상/")),
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("\n원인: ")), qPrintable(text));
+    // The on-screen log ends with the same, on one line.
+    QString line = text;
+    line.replace('\n', ' ');
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
+    QVERIFY2(log.endsWith("] " + line), qPrintable(log));
     QCOMPARE(window_->size(), QSize(395, 221));
     QVERIFY(window_->statusCaptionHtml().contains(QStringLiteral("분석 대기중")));
     QVERIFY(button("loadButton")->isEnabled());
@@ -325,7 +355,14 @@ class CoreBatchTest : public QObject {
     }
     QCOMPARE(window_->progressBarCount(), 0);
     QVERIFY(button("loadButton")->isEnabled());
-    QCOMPARE(window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText().count(" 전체 작업 완료"), 2);
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
+    QCOMPARE(log.count(" 전체 작업 완료"), 2);
+    // Each in the on-screen log where the batch went past it, and counted in the caption.
+    for (int i = 1; i < dropped.size() - 1; ++i)
+      QVERIFY2(log.contains("] " + QDir::toNativeSeparators(dropped[i]) + " 읽기 실패: "), qPrintable(log));
+    QVERIFY2(log.indexOf(" 읽기 실패: ") < log.lastIndexOf(" 전체 작업 완료"), qPrintable(log));
+    QVERIFY2(window_->statusCaptionHtml().contains(QStringLiteral("읽지 못한 파일 %1개").arg(dropped.size() - 2)),
+             qPrintable(window_->statusCaptionHtml()));
   }
 
   void gridsShowTheLastFileAndExportIt() {

@@ -19,6 +19,8 @@ struct DialogScript {
   std::deque<bool> replaceAnswers;             // answers to the replacement question
   QStringList asked;  // "input folder", "output folder", "question", "save", "replace <file>"
   QStringList errors;
+  QStringList warnings;
+  QStringList suggestedNames;  // where each save dialog started
   std::function<void()> whileErrorShown;         // runs while an error box is up
   std::function<void(QWidget*)> asFolderDialog;  // runs in place of a folder dialog (e.g. a real modal one)
 };
@@ -39,8 +41,9 @@ class FakeDialogs final : public Dialogs {
     s_.questions.pop_front();
     return answer;
   }
-  std::optional<QString> chooseSaveName(QWidget*) override {
+  std::optional<QString> chooseSaveName(QWidget*, const QString& suggested) override {
     s_.asked << QStringLiteral("save");
+    s_.suggestedNames << suggested;
     return takeName(s_.saveNames);
   }
   bool confirmReplace(QWidget*, const QString& fileName) override {
@@ -54,6 +57,7 @@ class FakeDialogs final : public Dialogs {
     s_.errors << text;
     if (s_.whileErrorShown) s_.whileErrorShown();
   }
+  void showWarning(QWidget*, const QString& text) override { s_.warnings << text; }
 
  private:
   static std::optional<QString> takeName(std::deque<std::optional<QString>>& queue) {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -18,7 +19,7 @@
 #include "app/access_code.h"
 #include "app/log_view.h"
 #include "app/main_window.h"
-#include "grids/error_message.h"
+#include "texts/user_texts.h"
 #include "grids/grid_panel.h"
 #include "grids/trip_grid_model.h"
 #include "app/smooth_widgets.h"
@@ -433,9 +434,6 @@ class MainWindowTest : public QObject {
                                                   << std::optional<QString>() << OutputAnswer{};
     QTest::newRow("no") << F{QString("/data/in")} << A{DialogAnswer::No} << QStringList{"input folder", "question"}
                         << std::optional<QString>("/data/in") << OutputAnswer{};
-    QTest::newRow("question closed counts as no") << F{QString("/data/in")} << A{DialogAnswer::Closed}
-                                                  << QStringList{"input folder", "question"}
-                                                  << std::optional<QString>("/data/in") << OutputAnswer{};
     QTest::newRow("yes and a folder") << F{QString("/data/in"), QString("/out")} << A{DialogAnswer::Yes}
                                       << QStringList{"input folder", "question", "output folder"}
                                       << std::optional<QString>("/data/in") << OutputAnswer{true, "/out"};
@@ -514,11 +512,15 @@ class MainWindowTest : public QObject {
     for (const QString& t : toggles) button(t == "grid" ? "gridToggleButton" : "logToggleButton")->click();
     dropBatchAndWait({"a.dtg", "b.dtg", "c.dtg"});
 
-    // One box, in Korean, with the path and the system's reason.
-    QCOMPARE(script_.errors,
-             QStringList{vorn::grids::errorMessage(
-                 QStringLiteral("파일을 열 수 없습니다."), QStringLiteral("in/b.dtg"),
-                 QString::fromStdString(std::make_error_code(std::errc::permission_denied).message()))});
+    // One box, in Korean, with the path and the system's reason; the
+    // on-screen log ends with the same on one line.
+    const std::string reason = std::make_error_code(std::errc::permission_denied).message();
+    QCOMPARE(script_.errors, QStringList{QString::fromStdString(
+                                 vorn::texts::errorMessage("파일을 열 수 없습니다.", "in/b.dtg", reason))});
+    const QString lastLog = window_->screenLog().lines().empty() ? QString()
+                                : QString::fromStdString(window_->screenLog().lines().back());
+    QVERIFY2(lastLog.endsWith(QString::fromStdString("] 파일을 열 수 없습니다. 경로: in/b.dtg 원인: " + reason)),
+             qPrintable(lastLog));
     QCOMPARE(batch_.filesDone(), 1);
     QCOMPARE(sizeAtError, readingSize);
     QCOMPARE(captionAtError, captionOf(StatusText::Analysing));
@@ -617,6 +619,12 @@ class MainWindowTest : public QObject {
     openDiagnosticMode();
     this->button("gridToggleButton")->click();
     this->button("logToggleButton")->click();
+    if (button == "saveSamplesButton") {  // a trip selected, as the save needs
+      dropBatchAndWait({"a.dtg"});
+      window_->inspectionGrids()->showTripOfRow(0);
+      QTRY_VERIFY(window_->inspectionGrids()->hasTripShown());
+      script_.asked.clear();
+    }
     QTemporaryDir dir;
     const QByteArray old = "old contents";
     if (!existing.isEmpty()) {
@@ -741,6 +749,169 @@ class MainWindowTest : public QObject {
     QCOMPARE(text.count('\n'), 1);
     QVERIFY(text.endsWith(QStringLiteral("]  전체 작업 완료")));
     QCOMPARE(window_->screenLog().lines().size(), std::size_t(2));
+  }
+
+  // The on-screen log shows what the batch did: typing and undo change
+  // nothing, selecting and copying still work.
+  void theLogViewTakesNoEditsAndNoUndo() {
+    openDiagnosticMode();
+    button("logToggleButton")->click();
+    dropBatchAndWait({"a.dtg", "b.dtg"});
+    auto* logView = find<QPlainTextEdit>("logView");
+    QTRY_VERIFY(logView->toPlainText().endsWith(QStringLiteral("전체 작업 완료")));
+    const QString before = logView->toPlainText();
+    QTest::keyClicks(logView, QStringLiteral("typed"));
+    QTest::keyClick(logView, Qt::Key_Return);
+    QTest::keyClick(logView, Qt::Key_Backspace);
+    QTest::keyClick(logView, Qt::Key_V, Qt::ControlModifier);
+    for (int i = 0; i < 6; ++i) QTest::keyClick(logView, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(logView->toPlainText(), before);
+    QTest::keyClick(logView, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(logView->textCursor().selectedText().size(), before.size());
+  }
+
+  // Escape or the close button of the output-folder question take the
+  // batch back: nothing runs, the window waits as before.
+  void closingTheQuestionCancelsTheBatch() {
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    script_.folders.push_back(QString("/data/in"));
+    script_.questions.push_back(DialogAnswer::Closed);
+    button("loadButton")->click();
+    script_.questions.push_back(DialogAnswer::Closed);
+    drop({"/data/a.dtg"});
+    QTRY_COMPARE(script_.asked, (QStringList{"input folder", "question", "question"}));
+    QTRY_VERIFY(button("loadButton")->isEnabled());
+    QVERIFY(batch_.plans.empty());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(window_->statusCaptionHtml(), captionOf(StatusText::Waiting));
+    QVERIFY(!find<QTimer>("statusResetTimer")->isActive());
+  }
+
+  // The platform's question box: "예" and "아니요" keep their meaning;
+  // Escape and its close button answer nothing.
+  void theQuestionBoxTellsAClosedBoxFromNo_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::newRow("예") << "예" << DialogAnswer::Yes;
+    QTest::newRow("아니요") << "아니요" << DialogAnswer::No;
+    QTest::newRow("Escape") << "escape" << DialogAnswer::Closed;
+    QTest::newRow("close button") << "close" << DialogAnswer::Closed;
+  }
+  void theQuestionBoxTellsAClosedBoxFromNo() {
+    QFETCH(QString, how);
+    QFETCH(DialogAnswer, answer);
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible()) return;
+      poll.stop();
+      if (how == "escape") return QTest::keyClick(box, Qt::Key_Escape);
+      if (how == "close") return void(box->close());
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == how) b->click();
+    });
+    poll.start();
+    QCOMPARE(makeSystemDialogs()->askOutputFolderQuestion(window_.get()), answer);
+  }
+
+  // Tab reaches no control that cannot be seen but the access-code box, in
+  // every layout, and comes round to where it started.
+  void tabStopsAreAllInSightButTheAccessCodeBox() {
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), find("loadButton"));
+    auto walk = [&](const char* state) {
+      QWidget* start = QApplication::focusWidget();
+      QStringList stops;
+      for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        QVERIFY2(w, state);
+        stops << w->objectName() + "/" + QString::fromLatin1(w->metaObject()->className());
+        if (w == start) break;
+        const QRect inWindow(w->mapTo(window_.get(), QPoint(0, 0)), w->size());
+        const bool seen = w->isVisible() && window_->rect().intersects(inWindow);
+        if (w != find("accessCodeBox"))
+          QVERIFY2(seen, qPrintable(QString::fromLatin1(state) + ": " + stops.join(", ")));
+      }
+      QVERIFY2(QApplication::focusWidget() == start, qPrintable(QString::fromLatin1(state) + ": " + stops.join(", ")));
+    };
+    walk("start");
+    dropBatchAndWait({"a.dtg"});
+    walk("after a batch");
+    openDiagnosticMode();
+    find("loadButton")->setFocus();
+    walk("mode open");
+    button("logToggleButton")->click();
+    walk("log layout");
+    button("gridToggleButton")->click();
+    walk("grid and log layout");
+  }
+
+  // Tab reaches no hidden control but the access-code box; Enter and Space
+  // both press the focused button.
+  void enterAndSpacePressTheFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void enterAndSpacePressTheFocusedButton() {
+    QFETCH(int, key);
+    QApplication::setActiveWindow(window_.get());
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), find("loadButton"));
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTRY_COMPARE(finished.size(), 1);  // the input folder dialog, cancelled: an empty batch
+    QCOMPARE(script_.asked, QStringList{"input folder"});
+  }
+
+  // Files the batch could not read are counted in the completion caption.
+  void theCompletionCaptionCountsFailedFiles() {
+    find<QTimer>("statusResetTimer")->setInterval(60000);
+    batch_.failedFiles = 2;
+    dropBatchAndWait({"a.dtg", "b.dtg"});
+    QCOMPARE(window_->statusCaptionHtml(),
+             statusCaptionHtml({QStringLiteral("국토부 파일을 생성하였습니다. 읽지 못한 파일 2개"),
+                                QStringLiteral("폴더를 확인하여 주십시오.")}));
+    QVERIFY(find<QTimer>("statusResetTimer")->isActive());
+  }
+
+  // "Sec Data Save" and "Log Save" start in the KS output folder with a
+  // name, the sample save wants a trip, and each save names its file.
+  void savesStartInTheKsFolderAndNameWhatTheyWrote() {
+    QTemporaryDir dir;
+    openDiagnosticMode();
+    button("gridToggleButton")->click();
+    button("logToggleButton")->click();
+    batch_.ksOutputFolder = dir.path().toStdString();
+    dropBatchAndWait({"a.dtg"});
+    script_.asked.clear();
+
+    button("saveSamplesButton")->click();  // no trip selected
+    QCOMPARE(script_.warnings.size(), 1);
+    QVERIFY(script_.asked.isEmpty());
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+    const QString folder = QDir::toNativeSeparators(dir.path()) + QDir::separator();
+    script_.saveNames.push_back(dir.filePath("mylog"));
+    button("saveLogButton")->click();
+    QCOMPARE(script_.suggestedNames.size(), 1);
+    QVERIFY2(script_.suggestedNames[0].startsWith(folder + "Log_"), qPrintable(script_.suggestedNames[0]));
+    QVERIFY(QFile::exists(dir.filePath("mylog.txt")));
+    QCOMPARE(window_->statusCaptionHtml(),
+             statusCaptionHtml({QStringLiteral("저장했습니다: ") + QDir::toNativeSeparators(dir.filePath("mylog.txt"))}));
+
+    window_->inspectionGrids()->showTripOfRow(0);
+    QTRY_VERIFY(window_->inspectionGrids()->hasTripShown());
+    script_.saveNames.push_back(dir.filePath("seconds"));
+    button("saveSamplesButton")->click();
+    QVERIFY2(script_.suggestedNames.value(1).startsWith(folder + "SecData_"), qPrintable(script_.suggestedNames.value(1)));
+    QVERIFY(QFile::exists(dir.filePath("seconds.csv")));
+    QVERIFY(window_->statusCaptionHtml().contains(QDir::toNativeSeparators(dir.filePath("seconds.csv"))));
+    QVERIFY(find<QTimer>("statusResetTimer")->isActive());
   }
 };
 

@@ -20,11 +20,15 @@ class ScriptedBatch {
   int filesPerButtonBatch = 1;
   bool failOnSecondFile = false;
   int tripsPerFile = 2;
+  int failedFiles = 0;                  // told in the outcome's counts
+  std::filesystem::path ksOutputFolder;  // told in the outcome
 
   void reset() {
     plans.clear();
     filesPerButtonBatch = 1;
     failOnSecondFile = false;
+    failedFiles = 0;
+    ksOutputFolder.clear();
     filesDone_ = 0;
     release();
   }
@@ -44,7 +48,10 @@ class ScriptedBatch {
   BatchFunction function() {
     return [this](const BatchPlan& plan, TripList& trips, ActivityLogs logs, ConversionEvents& w, const Clock&) {
       run(plan, trips, logs, w);
-      return BatchOutcome{};
+      BatchOutcome outcome;
+      outcome.counts.failedFiles = failedFiles;
+      outcome.ksOutputFolder = ksOutputFolder;
+      return outcome;
     };
   }
 

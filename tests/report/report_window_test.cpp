@@ -5,10 +5,15 @@
 #include <QAbstractItemModelTester>
 #include <QFile>
 #include <QHeaderView>
+#include <QProgressBar>
+#include <QComboBox>
+#include <QFontMetricsF>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +28,8 @@
 #include "run/batch.h"
 #include "report/chart_painter.h"
 #include "report/chart_widget.h"
+#include "report/report_font.h"
+#include "report/report_models.h"
 #include "report/report_pdf.h"
 #include "report/report_window.h"
 #include "report/trip_charts.h"
@@ -216,6 +223,150 @@ class ReportWindowTest : public QObject {
     QCOMPARE(sorted, drivers);
   }
 
+  // The driver table: the rate and the total right after the driver, every
+  // driver's row in sight, and a number column's first click puts the most
+  // at the top.
+  void theDriverTableShowsRateAndTotalFirstAndAllItsRows() {
+    auto nine = std::make_shared<DrivingReport>();
+    for (int d = 0; d < 9; ++d) nine->add(madeUpTrip(std::string(1, char('A' + d)), 10.0 + d, 3600, (d * 5) % 9));
+    ReportWindow window(nine, dialogs());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTableView* view = window.driverView();
+    QStringList headings;
+    for (int c = 0; c < 4; ++c) headings << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headings, (QStringList{"운전자 코드", "운전자", "100km당", "합계"}));
+    const int rows = view->model()->rowCount();
+    QCOMPARE(rows, 9);
+    QVERIFY2(view->viewport()->height() >= rows * view->rowHeight(0),
+             qPrintable(QString("%1 rows of %2 in %3").arg(rows).arg(view->rowHeight(0)).arg(view->viewport()->height())));
+    QVERIFY(view->columnViewportPosition(3) + view->columnWidth(3) <= view->viewport()->width());
+
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->columnViewportPosition(3) + view->columnWidth(3) / 2, 5));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 3);
+    int most = 0;
+    for (int r = 0; r < rows; ++r) most = std::max(most, cell(view, r, 3).toInt());
+    QCOMPARE(cell(view, 0, 3).toInt(), most);
+    // A name column's first click stays in name order.
+    QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(view->columnViewportPosition(1) + view->columnWidth(1) / 2, 5));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+  }
+
+  // Beside the charts, the trip's events in a table, numbered as their
+  // markers: selecting a row rings its marker on both charts, a click on a
+  // marker selects its row. The track marks its start and end and names
+  // both axes.
+  void theEventTableAndTheMarkersFollowEachOther() {
+    const auto most = std::max_element(samples_->trips().begin(), samples_->trips().end(),
+                                       [](const auto& a, const auto& b) { return a.events.size() < b.events.size(); });
+    QVERIFY(most->events.size() >= 2);
+    ReportWindow window(samples_, dialogs());
+    window.resize(1180, 860);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.selectTrip(static_cast<int>(most - samples_->trips().begin()));
+    QTRY_VERIFY(window.chartsReady());
+    QTableWidget* events = window.eventView();
+    QCOMPARE(events->rowCount(), static_cast<int>(most->events.size()));
+    QCOMPARE(events->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(events->item(1, 2)->text(), QString::fromUtf8(analysis::behaviourName(most->events[1].behaviour)));
+
+    events->selectRow(1);
+    auto ringed = [](const ChartWidget* chart) {
+      QList<int> numbers;
+      for (const ChartMarker& m : chart->data().markers)
+        if (m.highlighted) numbers << m.number;
+      return numbers;
+    };
+    QCOMPARE(ringed(window.speedChart()), QList<int>{2});
+    const bool hasPosition = most->events[1].latitude != 0;
+    QCOMPARE(ringed(window.trackChart()), hasPosition ? QList<int>{2} : QList<int>{});
+
+    // A click on the first event's dot selects its row.
+    ChartWidget* speed = window.speedChart();
+    const ChartGeometry g(speed->data(), QRectF(speed->rect()));
+    const auto first = std::find_if(speed->data().markers.begin(), speed->data().markers.end(),
+                                    [](const ChartMarker& m) { return m.number == 1; });
+    QVERIFY(first != speed->data().markers.end());
+    QTest::mouseClick(speed, Qt::LeftButton, {}, g.toPixel(first->at).toPoint());
+    QCOMPARE(events->selectedRanges().value(0).topRow(), 0);
+    QCOMPARE(ringed(speed), QList<int>{1});
+
+    const ChartData& track = window.trackChart()->data();
+    QCOMPARE(track.leftTitle, QStringLiteral("위도"));
+    QCOMPARE(track.bottomTitle, QStringLiteral("경도"));
+    QCOMPARE(track.markers.at(0).label, QStringLiteral("출발"));
+    QCOMPARE(track.markers.at(1).label, QStringLiteral("도착"));
+  }
+
+  // A long trip is read through: the wheel zooms the time axis about the
+  // mouse, a drag pans it, "전체 시간 보기" and a double click show it all
+  // again; the track draws the stretch in view over itself. While a trip's
+  // seconds are read a bar moves.
+  void theSpeedChartZoomsAndPansAndTheTrackFollows() {
+    const auto longest = std::max_element(samples_->trips().begin(), samples_->trips().end(),
+                                          [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+    ReportWindow window(samples_, dialogs());
+    window.resize(1180, 860);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("seriesProgress"));
+    QVERIFY(progress);
+    window.selectTrip(static_cast<int>(longest - samples_->trips().begin()));
+    if (!window.chartsReady()) QVERIFY(progress->isVisible());
+    QTRY_VERIFY(window.chartsReady());
+    QVERIFY(!progress->isVisible());
+    ChartWidget* speed = window.speedChart();
+    ChartWidget* track = window.trackChart();
+    QCOMPARE(track->data().lines.size(), std::size_t(1));
+    auto* reset = window.findChild<QPushButton*>(QStringLiteral("zoomResetButton"));
+    QVERIFY(!reset->isEnabled());
+
+    const ChartGeometry before(speed->data(), QRectF(speed->rect()));
+    const QPointF middle = before.plot().center();
+    for (int notch = 0; notch < 3; ++notch) {
+      QWheelEvent wheel(middle, speed->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                        Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(speed, &wheel);
+    }
+    QVERIFY(speed->xSpan());
+    const auto zoomed = *speed->xSpan();
+    const double full = before.xMax() - before.xMin();
+    QVERIFY2(zoomed.second - zoomed.first < full * 0.6, qPrintable(QString::number(zoomed.second - zoomed.first)));
+    QVERIFY(reset->isEnabled());
+    QCOMPARE(track->data().lines.size(), std::size_t(2));
+    QVERIFY(track->data().lines[1].emphasised);
+    QVERIFY(track->data().lines[1].points.size() < track->data().lines[0].points.size());
+    QVERIFY(!track->data().lines[1].points.empty());
+
+    // Dragged to the left by a tenth of the plot: later seconds come into view.
+    // (Sent straight to the chart, so the test's own idea of the mouse stays as it was.)
+    auto mouse = [speed](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+      QMouseEvent e(type, at, speed->mapToGlobal(at), button, buttons, Qt::NoModifier);
+      QCoreApplication::sendEvent(speed, &e);
+    };
+    const QPoint from = middle.toPoint() + QPoint(0, 40);
+    const QPoint to = from - QPoint(int(before.plot().width() / 10), 0);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QVERIFY(speed->xSpan());
+    QVERIFY2(speed->xSpan()->first > zoomed.first, qPrintable(QString::number(speed->xSpan()->first)));
+    QCOMPARE(speed->xSpan()->second - speed->xSpan()->first, zoomed.second - zoomed.first);
+
+    reset->click();
+    QVERIFY(!speed->xSpan());
+    QCOMPARE(track->data().lines.size(), std::size_t(1));
+    QWheelEvent wheel(middle, speed->mapToGlobal(middle), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(speed, &wheel);
+    QVERIFY(speed->xSpan());
+    mouse(QEvent::MouseButtonDblClick, from, Qt::LeftButton, Qt::LeftButton);
+    QVERIFY(!speed->xSpan());
+  }
+
   void aSelectedDriverNarrowsTheTripList() {
     ReportWindow window(samples_, dialogs());
     QTableView* drivers = window.driverView();
@@ -272,8 +423,12 @@ class ReportWindowTest : public QObject {
     QCOMPARE(speed.spans.size(), brakeRuns);
 
     const ChartData& track = window.trackChart()->data();
-    QCOMPARE(track.markers.size(), trip.events.size());  // every sample event has a position
-    QCOMPARE(track.markers[0].at, QPointF(trip.events[0].longitude / 1e6, trip.events[0].latitude / 1e6));
+    // The start and the end, then every event (every sample event has a position).
+    QCOMPARE(track.markers.size(), trip.events.size() + 2);
+    QCOMPARE(track.markers[0].at, track.lines[0].points.front());
+    QCOMPARE(track.markers[1].at, track.lines[0].points.back());
+    QCOMPARE(track.markers[2].at, QPointF(trip.events[0].longitude / 1e6, trip.events[0].latitude / 1e6));
+    QCOMPARE(track.markers[2].number, 1);
     QVERIFY(track.sameScale);
 
     // The mouse over an event's marker: the hover mark lands on (or next to) the event's second.
@@ -369,14 +524,18 @@ class ReportWindowTest : public QObject {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<int>("pages");
     QTest::newRow("no KS file") << 0 << 1;
-    QTest::newRow("one") << 1 << 1 + 1;
+    QTest::newRow("one") << 1 << 1 + 1 + 1;  // the legend does not fit below the tables: a page of its own
     QTest::newRow("many drivers") << 60 << 4 + 60;
   }
   void pdfTablesRunOnToMorePages() {
     QFETCH(int, drivers);
     QFETCH(int, pages);
     DrivingReport report;
-    for (int d = 0; d < drivers; ++d) report.add(madeUpTrip("D" + std::to_string(d), 10 + d, 600, d % 3));
+    for (int d = 0; d < drivers; ++d) {
+      std::string code = "D";
+      code += std::to_string(d);  // appended: GCC 12 warns falsely about "D" + text
+      report.add(madeUpTrip(code, 10 + d, 600, d % 3));
+    }
     const QString file = dir_.filePath(QStringLiteral("made-up.pdf"));
     const PdfResult result = writeReportPdf(file, report);
     QCOMPARE(result.error, QString());
@@ -386,6 +545,72 @@ class ReportWindowTest : public QObject {
 
   // Each trip page is told as it is written; calling the writing off (the
   // window closing) leaves no file.
+  // Headings break between words, never inside one; every cell has room
+  // on both sides.
+  void pdfColumnsHoldTheirHeadingsWordsAndCells() {
+    ReportRowModel drivers(ReportRowModel::Kind::Drivers);
+    drivers.setRows(samples_->rows(analysis::Grouping::Driver, false));
+    const QFontMetricsF fm(reportFont(10));
+    for (double page : {1047.0, 700.0}) {
+      const std::vector<double> widths = pdfColumnWidths(drivers, fm, page);
+      double total = 0;
+      for (int c = 0; c < drivers.columnCount(); ++c) {
+        const double w = widths[std::size_t(c)];
+        total += w;
+        for (const QString& word : drivers.headerData(c, Qt::Horizontal).toString().split(' '))
+          QVERIFY2(w >= fm.horizontalAdvance(word) + 10 - 1e-6, qPrintable(word));
+        if (page > 1000)
+          for (int r = 0; r < drivers.rowCount(); ++r)
+            QVERIFY2(w >= fm.horizontalAdvance(drivers.index(r, c).data().toString()) + 10 - 1e-6,
+                     qPrintable(drivers.index(r, c).data().toString()));
+      }
+      if (page > 1000) QVERIFY2(std::abs(total - page) < 1, qPrintable(QString::number(total)));
+    }
+  }
+
+  // The PDF gives pages to all trips, the selected driver's, or the selected
+  // ones; while it is written its bar shows its text whole and "취소" calls
+  // it off.
+  void thePdfScopeChoosesTheTripPagesAndCanBeCancelled() {
+    ReportWindow window(samples_, dialogs());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy saved(&window, &ReportWindow::saved);
+    auto* scope = window.findChild<QComboBox*>(QStringLiteral("pdfScope"));
+    auto* pdf = window.findChild<QPushButton*>(QStringLiteral("pdfButton"));
+    auto write = [&](const QString& name) {
+      nextFile_ = dir_.filePath(name);
+      pdf->click();
+      if (!QTest::qWaitFor([&] { return !window.savingPdf(); }, 20000)) return -1;  // still writing
+      return pdfPageCount(dir_.filePath(name));
+    };
+    window.driverView()->selectRow(0);
+    const int driverTrips = cell(window.driverView(), 0, columnHeaded(window.driverView(), QStringLiteral("KS 파일"))).toInt();
+    scope->setCurrentIndex(1);
+    QCOMPARE(write(QStringLiteral("driver.pdf")), 2 + driverTrips);
+    window.findChild<QPushButton*>(QStringLiteral("allTripsButton"))->click();
+    QItemSelectionModel* trips = window.tripView()->selectionModel();
+    trips->select(window.tripView()->model()->index(2, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    trips->select(window.tripView()->model()->index(5, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    scope->setCurrentIndex(2);
+    QCOMPARE(write(QStringLiteral("two.pdf")), 2 + 2);
+    QCOMPARE(saved.count(), 2);
+
+    scope->setCurrentIndex(0);
+    nextFile_ = dir_.filePath(QStringLiteral("cancelled.pdf"));
+    pdf->click();
+    auto* progress = window.findChild<QProgressBar*>(QStringLiteral("pdfProgress"));
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("pdfCancelButton"));
+    QVERIFY(progress->isVisible() && cancel->isVisible());
+    QVERIFY(progress->height() >= progress->fontMetrics().height() + 8);
+    cancel->click();
+    QTRY_VERIFY(!window.savingPdf());
+    QCOMPARE(saved.count(), 2);
+    QCOMPARE(errors_, QStringList{});
+    QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("cancelled.pdf"))));
+    QVERIFY(!cancel->isVisible());
+  }
+
   void thePdfTellsItsTripPagesAndCanBeCalledOff() {
     const QString file = dir_.filePath(QStringLiteral("called-off.pdf"));
     std::vector<std::size_t> told;

@@ -1,4 +1,4 @@
-#include "grids/error_message.h"
+#include "texts/user_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 #include "base/error_text.h"
 #include "base/utf8_path.h"
 
-namespace vorn::grids {
+namespace vorn::texts {
 namespace {
 
-// The system's reason as the window shows it (in UTF-8 on every platform).
-QString reason(std::errc e) { return QString::fromStdString(errorText(std::make_error_code(e))); }
+// The system's reason as the user reads it (in UTF-8 on every platform).
+std::string reason(std::errc e) { return errorText(std::make_error_code(e)); }
 
-TEST(ErrorMessage, SaysInKoreanWhatFailedOnWhichPathAndTheSystemsReason) {
+TEST(UserTexts, ErrorsSayInKoreanWhatFailedOnWhichPathAndTheSystemsReason) {
   struct Case {
     IoError::Kind kind;
     const char* path;
@@ -31,13 +31,14 @@ TEST(ErrorMessage, SaysInKoreanWhatFailedOnWhichPathAndTheSystemsReason) {
   };
   for (const Case& c : cases) {
     const IoError error(c.kind, utf8Path(c.path), "cannot", std::make_error_code(c.reason));
-    EXPECT_EQ(errorMessage(error), QString::fromUtf8(c.expected) + "\n경로: " + QString::fromUtf8(c.path) +
-                                       "\n원인: " + reason(c.reason))
+    EXPECT_EQ(errorMessage(error), std::string(c.expected) + "\n경로: " + c.path + "\n원인: " + reason(c.reason))
         << c.path;
+    // The on-screen log's line says the same on one line.
+    EXPECT_EQ(errorLine(error), std::string(c.expected) + " 경로: " + c.path + " 원인: " + reason(c.reason));
   }
 }
 
-TEST(ErrorMessage, FolderSearchAndOtherErrors) {
+TEST(UserTexts, FolderSearchAndOtherErrors) {
   EXPECT_EQ(folderSearchMessage("/data/in/locked", std::make_error_code(std::errc::permission_denied)),
             "폴더를 검색할 수 없습니다.\n경로: /data/in/locked\n원인: " + reason(std::errc::permission_denied));
   EXPECT_EQ(errorMessage(std::runtime_error("iconv cannot convert CP949 to UTF-8")),
@@ -45,5 +46,17 @@ TEST(ErrorMessage, FolderSearchAndOtherErrors) {
   EXPECT_EQ(errorMessage(std::runtime_error("")), "변환 중 오류가 발생했습니다.");
 }
 
+TEST(UserTexts, ABatchThatFoundNothingNamesWhereItLooked) {
+  EXPECT_EQ(noDtgFilesText({utf8Path("/data/빈 폴더")}), "변환할 DTG 파일이 없습니다: /data/빈 폴더");
+  EXPECT_EQ(noDtgFilesText({"/a/x.txt", "/b"}), "변환할 DTG 파일이 없습니다: /a/x.txt, /b");
+}
+
+TEST(UserTexts, TheCompletionCaptionCountsFailedFiles) {
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(completionLines({}), (Lines{"국토부 파일을 생성 완료 하였습니다.", "폴더를 확인하여 주십시오."}));
+  EXPECT_EQ(completionLines({.failedFiles = 2}),
+            (Lines{"국토부 파일을 생성하였습니다. 읽지 못한 파일 2개", "폴더를 확인하여 주십시오."}));
+}
+
 }  // namespace
-}  // namespace vorn::grids
+}  // namespace vorn::texts
