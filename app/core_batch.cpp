@@ -1,4 +1,5 @@
 #include "app/batch_job.h"
+#include "app/conversion_settings.h"
 
 #include "analysis/analysing_events.h"
 #include "base/utf8_path.h"
@@ -89,6 +90,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   outcome.report = report;
   analysis::AnalysingEvents analysing(told, *report, clock);
   BatchRunner runner(trips, logs, analysing, clock);
+  runner.setWriteMovedAgain(writeMovedTripsAgain());
   told.watch(runner);
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.
@@ -98,6 +100,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     analysing.finish();  // the report is whole; what the analysis threw ends the batch here
     outcome.notes = describe(drop.problems, runner.fileProblems());
     outcome.counts.failedFiles = unreadableFiles(runner.fileProblems());
+    outcome.counts.alreadyConverted = runner.totals().alreadyConverted;
     if (drop.files.empty() && !plan.droppedItems.empty()) noDtgFiles(logs.screen, plan.droppedItems, outcome);
     return outcome;
   }
@@ -114,6 +117,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   analysing.finish();
   outcome.notes = describe(problems, runner.fileProblems());
   outcome.counts.failedFiles = unreadableFiles(runner.fileProblems());
+  outcome.counts.alreadyConverted = runner.totals().alreadyConverted;
   if (files.empty() && plan.inputFolder) noDtgFiles(logs.screen, {*plan.inputFolder}, outcome);
   return outcome;
 }

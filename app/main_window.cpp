@@ -500,7 +500,8 @@ void MainWindow::finishBatch(const BatchResult& result) {
     showCaptionLines({result.nothingConverted});
     stopStatusTimer();
     startStatusTimer();
-  } else if (statusLines_ == statusLines(StatusText::Completion) || result.counts.failedFiles > 0) {
+  } else if (statusLines_ == statusLines(StatusText::Completion) || result.counts.failedFiles > 0 ||
+             result.counts.alreadyConverted > 0) {
     showCompletion(result.counts, newReport);
   }
   if (!result.notes.isEmpty()) dialogs_->showError(this, result.notes.join(QStringLiteral("\n\n")));

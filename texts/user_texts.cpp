@@ -63,7 +63,9 @@ std::vector<std::string> completionLines(const BatchCounts& counts) {
   } else {
     lines.push_back("국토부 파일을 생성하였습니다. 읽지 못한 파일 " + std::to_string(counts.failedFiles) + "개");
   }
-  // Further counts of a batch get a line of their own here.
+  // Trips the KS output folder held already: on the first line, so that the
+  // caption keeps its height.
+  if (counts.alreadyConverted > 0) lines.front() += " 이미 변환된 운행 " + std::to_string(counts.alreadyConverted) + "건";
   lines.push_back("폴더를 확인하여 주십시오.");
   return lines;
 }

@@ -5,6 +5,7 @@
 // warnings of the saves, and the labels of the report window. One home, in
 // UTF-8 and without Qt, for the window, its grids, the report window and
 // the command line, so the same event is told in the same words.
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -44,6 +45,7 @@ std::string noTripsText(const std::filesystem::path& file);
 // completion caption tells the counts that are not zero.
 struct BatchCounts {
   int failedFiles = 0;  // input files that could not be read
+  std::int64_t alreadyConverted = 0;  // trips whose KS file the folder already held
 };
 // The completion caption's lines: the plain completion text when every
 // count is zero, otherwise what went wrong in place of its first line.

@@ -365,6 +365,35 @@ class CoreBatchTest : public QObject {
              qPrintable(window_->statusCaptionHtml()));
   }
 
+  // The same recordings dropped again: the KS output folder's ledger knows
+  // their trips, so nothing is written; the caption and the on-screen log say
+  // so. With the setting, trips whose files were moved away are written again.
+  void aSecondDropOfTheSameRecordingsSaysTheyAreAlreadyConverted() {
+    generate("again/in/a.dtg", 5);
+    script_.questions.push_back(DialogAnswer::No);
+    waitForBatch([&] { drop({path("again/in")}); });
+    const QString ks = path("again/" + kKs);
+    const QStringList first = filesBelow(ks).filter(QRegularExpression(QStringLiteral("\\.txt$")));
+    QVERIFY(!first.isEmpty());
+
+    script_.questions.push_back(DialogAnswer::No);
+    waitForBatch([&] { drop({path("again/in")}); });
+    QCOMPARE(filesBelow(ks).filter(QRegularExpression(QStringLiteral("\\.txt$"))), first);
+    QVERIFY2(window_->statusCaptionHtml().contains(QStringLiteral("이미 변환된 운행 %1건").arg(first.size())),
+             qPrintable(window_->statusCaptionHtml()));
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
+    QCOMPARE(log.count(QStringLiteral(" 이미 변환된 운행")), first.size());
+
+    for (const QString& f : first) QVERIFY(QFile::remove(ks + "/" + f));
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), QStringLiteral("vorn"))
+        .setValue(QStringLiteral("conversion/writeMovedTripsAgain"), true);
+    script_.questions.push_back(DialogAnswer::No);
+    waitForBatch([&] { drop({path("again/in")}); });
+    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), QStringLiteral("vorn"))
+        .remove(QStringLiteral("conversion/writeMovedTripsAgain"));
+    QCOMPARE(filesBelow(ks).filter(QRegularExpression(QStringLiteral("\\.txt$"))), first);
+  }
+
   void gridsShowTheLastFileAndExportIt() {
     generate("g/a.dtg", 5, 2);
     generate("g/b.dtg", 6, 4);

@@ -523,9 +523,11 @@ class ReportWindowTest : public QObject {
   void pdfTablesRunOnToMorePages_data() {
     QTest::addColumn<int>("drivers");
     QTest::addColumn<int>("pages");
-    QTest::newRow("no KS file") << 0 << 1;
-    QTest::newRow("one") << 1 << 1 + 1 + 1;  // the legend does not fit below the tables: a page of its own
-    QTest::newRow("many drivers") << 60 << 4 + 60;
+    // The legend, with every class's rules, takes a page of its own when it
+    // does not fit below the tables.
+    QTest::newRow("no KS file") << 0 << 1 + 1;
+    QTest::newRow("one") << 1 << 1 + 1 + 1;
+    QTest::newRow("many drivers") << 60 << 4 + 1 + 60;
   }
   void pdfTablesRunOnToMorePages() {
     QFETCH(int, drivers);

@@ -51,11 +51,13 @@ TEST(UserTexts, ABatchThatFoundNothingNamesWhereItLooked) {
   EXPECT_EQ(noDtgFilesText({"/a/x.txt", "/b"}), "변환할 DTG 파일이 없습니다: /a/x.txt, /b");
 }
 
-TEST(UserTexts, TheCompletionCaptionCountsFailedFiles) {
+TEST(UserTexts, TheCompletionCaptionCountsFailedFilesAndTripsAlreadyConverted) {
   using Lines = std::vector<std::string>;
   EXPECT_EQ(completionLines({}), (Lines{"국토부 파일을 생성 완료 하였습니다.", "폴더를 확인하여 주십시오."}));
   EXPECT_EQ(completionLines({.failedFiles = 2}),
             (Lines{"국토부 파일을 생성하였습니다. 읽지 못한 파일 2개", "폴더를 확인하여 주십시오."}));
+  EXPECT_EQ(completionLines({.alreadyConverted = 4}),
+            (Lines{"국토부 파일을 생성 완료 하였습니다. 이미 변환된 운행 4건", "폴더를 확인하여 주십시오."}));
 }
 
 }  // namespace
