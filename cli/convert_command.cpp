@@ -127,6 +127,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, events, clock);
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   runner.setWriteMovedAgain(options.writeMovedAgain);
+  runner.setAnalysisThresholds(options.thresholds);
   if (options.verbosity != Verbosity::Quiet)
     progress.setWaitListener([&progress](const fs::path& folder) {
       progress.clearLine();

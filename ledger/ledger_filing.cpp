@@ -32,7 +32,12 @@ bool LedgerFiling::storedFileBegins(const StoredKsFile& f, std::string_view ksTe
 }
 
 LedgerFiling::LedgerFiling(TripLedger& ledger, const fs::path& ksOutputFolder, std::int64_t run)
-    : ledger_(ledger), ksOutputFolder_(ksOutputFolder), run_(run) {}
+    : ledger_(ledger), ksOutputFolder_(ksOutputFolder), run_(run), analyses_(ledger) {}
+
+void LedgerFiling::setAnalysisThresholds(const analysis::ThresholdTable& thresholds) {
+  thresholds_ = thresholds;
+  thresholdsId_ = analyses_.thresholdsId(thresholds);
+}
 
 void LedgerFiling::setSource(const fs::path& file) {
   std::error_code ec;
@@ -102,11 +107,16 @@ void LedgerFiling::filed(const ks::TripToFile& trip, const ks::FilingDecision& d
     e.source = source_;
     e.source->headerOffset = trip.trip.headerOffset;
   }
+  std::int64_t id = storedId_;
   if ((decision.filing == ks::Filing::Longer || decision.filing == ks::Filing::Again) && storedId_ != 0)
     ledger_.replace(storedId_, e, run_);
   else
-    ledger_.add(e, run_);
+    id = ledger_.add(e, run_);
   storedId_ = 0;
+  if (thresholds_)
+    analyses_.store(id, thresholdsId_,
+                    analysis::analyseKsText(trip.ksText, fileName, ks::resultFolderName(trip.folder), *thresholds_,
+                                            analysisRoom_));
 }
 
 }  // namespace vorn::ledger

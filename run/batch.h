@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "analysis/thresholds.h"
 #include "base/activity_log.h"
 #include "base/clock.h"
 #include "base/error.h"
@@ -167,6 +168,9 @@ class BatchRunner {
   // Trips the ledger knows whose KS files were moved out of the folder are
   // written again instead of counted as already converted.
   void setWriteMovedAgain(bool again) { writeMovedAgain_ = again; }
+  // The thresholds each KS file filed in the ledger is analysed with (the
+  // shipped defaults unless set).
+  void setAnalysisThresholds(const analysis::ThresholdTable& thresholds) { analysisThresholds_ = thresholds; }
   // What the last run found in the folder before it filed anything.
   struct LedgerStart {
     std::int64_t ksFilesRead = 0;  // KS files read into the ledger (all of them for a folder without one)
@@ -228,6 +232,7 @@ class BatchRunner {
   std::unique_ptr<Ledger> ledger_;
   LedgerStart ledgerStart_;
   bool useLedger_ = true;
+  analysis::ThresholdTable analysisThresholds_ = analysis::defaultThresholds();
   bool writeMovedAgain_ = false;
 
   std::optional<TripConverter> converter_;

@@ -86,6 +86,7 @@ void BatchRunner::openLedger(const std::vector<std::filesystem::path>& files,
   ledger_->lastCommit = std::chrono::steady_clock::now();
   ledger_->filing.emplace(*ledger_->ledger, ksOutputFolder, ledger_->run);
   ledger_->filing->setWriteMovedAgain(writeMovedAgain_);
+  ledger_->filing->setAnalysisThresholds(analysisThresholds_);
   for (const auto& unreadable : sync.unreadable) ledger_->filing->keepName(pathUtf8(unreadable.file.filename()));
 }
 
