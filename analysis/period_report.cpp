@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "analysis/driving_report.h"
+#include "ks/ks_file.h"
 
 namespace vorn::analysis {
 
@@ -159,7 +160,10 @@ PeriodReport buildPeriodReport(std::vector<PeriodTrip> trips, const PeriodSettin
       d.plate = plate;
       d.day = midnightOf(t.start);
       for (std::size_t c = 0; c < d.statusSeconds.size(); ++c) d.statusSeconds[c] += t.statusSeconds[c];
-      if (t.resultFolder != "정상") d.faultFiles.push_back({t.ksFileName, t.resultFolder, faultReason(t.resultFolder)});
+      if (t.resultFolder != ks::resultFolderName(ks::ResultFolder::Normal)) {
+        d.faultFiles.push_back({t.ksFileName, t.resultFolder, faultReason(t.resultFolder)});
+        if (t.resultFolder != ks::resultFolderName(ks::ResultFolder::ShorterThanTenMinutes)) d.recorderFault = true;
+      }
     }
     std::vector<bool> faulty;
     std::int64_t previousDay = days.begin()->first;
@@ -167,9 +171,10 @@ PeriodReport buildPeriodReport(std::vector<PeriodTrip> trips, const PeriodSettin
       for (std::int64_t empty = previousDay + 1; empty < day; ++empty)
         report.daysWithoutTrip.push_back({plate, DateTime{empty * kCentisPerDay}});
       previousDay = day;
-      const bool fault = hasFaultSeconds(d.statusSeconds) || !d.faultFiles.empty();
-      faulty.push_back(fault);
-      if (fault) report.faultDays.push_back(d);
+      FaultDay found = d;
+      found.recorderFault = found.recorderFault || hasFaultSeconds(d.statusSeconds);
+      faulty.push_back(found.recorderFault);
+      if (found.recorderFault || !found.faultFiles.empty()) report.faultDays.push_back(std::move(found));
     }
     const std::size_t recent = std::min<std::size_t>(faulty.size(), static_cast<std::size_t>(settings.recentDrivingDays));
     const int faultDays = static_cast<int>(std::count(faulty.end() - static_cast<std::ptrdiff_t>(recent), faulty.end(), true));

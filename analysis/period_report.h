@@ -94,12 +94,15 @@ struct FaultFile {
   std::string ksFileName, folder, reason;
 };
 
-// A vehicle's day with a status code other than "00", or a KS file in a fault folder.
+// A vehicle's day with a status code other than "00", or a KS file in a
+// fault folder. A trip shorter than ten minutes is no fault of the
+// recorder: its KS file is listed, but alone it makes no day a fault day.
 struct FaultDay {
   std::string plate;
   DateTime day;
   StatusSeconds statusSeconds{};
   std::vector<FaultFile> faultFiles;
+  bool recorderFault = false;  // counts towards "점검 필요"
 };
 
 struct VehicleToCheck {
