@@ -35,8 +35,15 @@ LedgerFiling::LedgerFiling(TripLedger& ledger, const fs::path& ksOutputFolder, s
     : ledger_(ledger), ksOutputFolder_(ksOutputFolder), run_(run), analyses_(ledger) {}
 
 void LedgerFiling::setAnalysisThresholds(const analysis::ThresholdTable& thresholds) {
-  thresholds_ = thresholds;
+  keepAnalyses();
+  analysing_.reset();
   thresholdsId_ = analyses_.thresholdsId(thresholds);
+  analysing_.emplace(thresholds);
+}
+
+void LedgerFiling::keepAnalyses() {
+  if (!analysing_) return;
+  for (AnalysisQueue::Done& d : analysing_->finish()) analyses_.store(d.ksFileId, thresholdsId_, d.analysis);
 }
 
 void LedgerFiling::setSource(const fs::path& file) {
@@ -113,10 +120,10 @@ void LedgerFiling::filed(const ks::TripToFile& trip, const ks::FilingDecision& d
   else
     id = ledger_.add(e, run_);
   storedId_ = 0;
-  if (thresholds_)
-    analyses_.store(id, thresholdsId_,
-                    analysis::analyseKsText(trip.ksText, fileName, ks::resultFolderName(trip.folder), *thresholds_,
-                                            analysisRoom_));
+  if (analysing_) {
+    analysing_->add(id, trip.ksText, fileName, std::string(ks::resultFolderName(trip.folder)));
+    for (AnalysisQueue::Done& d : analysing_->takeDone()) analyses_.store(d.ksFileId, thresholdsId_, d.analysis);
+  }
 }
 
 }  // namespace vorn::ledger

@@ -20,6 +20,7 @@
 #include "analysis/ks_text_analysis.h"
 #include "analysis/thresholds.h"
 #include "ks/ks_filing.h"
+#include "ledger/analysis_queue.h"
 #include "ledger/ledger_analyses.h"
 #include "ledger/trip_ledger.h"
 
@@ -33,9 +34,11 @@ class LedgerFiling final : public ks::KsFiling {
   void setWriteMovedAgain(bool again) { writeMovedAgain_ = again; }
   // A name in the folder that the ledger could not read: never written over.
   void keepName(std::string name) { keptNames_.insert(std::move(name)); }
-  // Each KS file filed is analysed from its text with these thresholds and
-  // its analysis kept beside it (none: not analysed).
+  // Each KS file filed is analysed from its text with these thresholds (on
+  // a thread of its own) and its analysis kept beside it (none set: not analysed).
   void setAnalysisThresholds(const analysis::ThresholdTable& thresholds);
+  // Keeps the analyses not kept yet: before the ledger commits.
+  void keepAnalyses();
   // The DTG file whose trips are filed next.
   void setSource(const std::filesystem::path& file);
 
@@ -53,9 +56,8 @@ class LedgerFiling final : public ks::KsFiling {
   std::optional<SourceFile> source_;
   std::unordered_set<std::string> keptNames_;
   LedgerAnalyses analyses_;
-  std::optional<analysis::ThresholdTable> thresholds_;
   std::int64_t thresholdsId_ = 0;
-  analysis::KsTextScratch analysisRoom_;
+  std::optional<AnalysisQueue> analysing_;
   // The stored file a decision was about, until the trip is filed.
   std::int64_t storedId_ = 0;
 };

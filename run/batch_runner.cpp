@@ -97,6 +97,7 @@ void BatchRunner::closeLedger(int exitStatus, std::string_view outcome) {
                           {t.files, t.tripsFound, t.ksFiles, t.alreadyConverted, t.replacedByLonger, t.writtenAgain,
                            t.besideSameStart},
                           exitStatus, outcome);
+  ledger_->filing->keepAnalyses();
   ledger_->ledger->commit();
   ledger_.reset();
 }
@@ -285,6 +286,7 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress) {
   ++filesDone_;
   if (ledger_ && std::chrono::steady_clock::now() - ledger_->lastCommit >= kCommitInterval) {
+    ledger_->filing->keepAnalyses();
     ledger_->ledger->commit();
     ledger_->lastCommit = std::chrono::steady_clock::now();
   }
