@@ -34,11 +34,7 @@ struct KsTextAnalysis {
 // What analyseKsText works in, kept from file to file.
 struct KsTextScratch {
   DetectionSeconds seconds;
-  struct Where {
-    DateTime time;
-    std::uint32_t latitude, longitude;
-  };
-  std::vector<Where> where;  // each second's time and position
+  std::vector<const char*> records;  // each second's record in the text
 };
 
 // Analyses the KS text (79 header bytes, then 68-character records, with or

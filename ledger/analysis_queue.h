@@ -39,7 +39,7 @@ class AnalysisQueue {
   // Waits until every text handed over is analysed, then takes them all.
   std::vector<Done> finish();
 
-  static constexpr std::size_t kMaxWaitingBytes = std::size_t{64} << 20;
+  static constexpr std::size_t kMaxWaitingBytes = std::size_t{16} << 20;
 
  private:
   struct Job {
