@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
                             "... plus this share of the trip before, in percent (default 5)")
       ->option_text("PERCENT")
       ->check(CLI::NonNegativeNumber);
+  reportCommand->footer(
+      "\nA trip counts on the day and in the month of its start. Exit status: 0 written; 64 usage error;\n"
+      "66 the folder is not there; 73/74 the report or the ledger cannot be written or read; 75 with\n"
+      "--no-wait: a conversion is writing into the folder; 78 a wrong --thresholds file.\n");
   bool reportNoWait = false, reportQuiet = false;
   reportCommand->add_flag("--no-wait", reportNoWait, "exit with 75 at once while a conversion writes into the folder");
   reportCommand->add_flag("-q,--quiet", reportQuiet, "print only errors");
