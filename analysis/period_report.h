@@ -20,6 +20,7 @@ namespace vorn::analysis {
 
 // A KS file of the period with its analysis, as the ledger keeps it.
 struct PeriodTrip {
+  std::int64_t ksFileId = 0;  // the ledger's, for its events
   std::string ksFileName;
   std::string resultFolder;  // "정상" or "Error\이상_..."
   std::string plate, driverCode, vehicleTypeCode;

@@ -1,6 +1,7 @@
 #include "ledger/ledger_analyses.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -42,8 +43,8 @@ std::string eventsText(const analysis::TripAnalysis& a) {
   std::string s;
   for (const analysis::DrivingEvent& e : a.events) {
     char line[128];
-    std::snprintf(line, sizeof line, "%d %zu %lld %d %d %d %.0f %u %u %d\n", static_cast<int>(e.behaviour),
-                  e.firstPoint, static_cast<long long>((e.start.centis - a.start.centis) / kCentisPerSecond),
+    std::snprintf(line, sizeof line, "%d %lld %lld %d %d %d %.0f %u %u %d\n", static_cast<int>(e.behaviour),
+                  static_cast<long long>(e.firstPoint), static_cast<long long>((e.start.centis - a.start.centis) / kCentisPerSecond),
                   e.durationSeconds, e.speedBefore, e.speedAfter, e.headingChange, e.latitude, e.longitude,
                   e.braked ? 1 : 0);
     s += line;
@@ -145,11 +146,48 @@ LedgerAnalyses::Reanalysed LedgerAnalyses::reanalyseStale(const std::filesystem:
   return done;
 }
 
+std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId) {
+  Statement q = ledger_.database().prepare(
+      "SELECT f.first_record, a.events FROM ks_analyses a JOIN ks_files f ON f.id = a.ks_file_id"
+      " WHERE a.ks_file_id = ?1");
+  q.bind(1, ksFileId);
+  std::vector<analysis::DrivingEvent> events;
+  if (!q.step()) return events;
+  const DateTime first = parseLedgerTime(q.textView(0)).value_or(DateTime{});
+  const std::string text = q.text(1);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    int behaviour = 0, duration = 0, before = 0, after = 0, heading = 0, braked = 0;
+    long long point = 0, offset = 0;
+    unsigned latitude = 0, longitude = 0;
+    if (std::sscanf(line.c_str(), "%d %lld %lld %d %d %d %d %u %u %d", &behaviour, &point, &offset, &duration, &before,
+                    &after, &heading, &latitude, &longitude, &braked) != 10 ||
+        behaviour < 0 || behaviour >= static_cast<int>(analysis::kBehaviourCount))
+      continue;
+    analysis::DrivingEvent e;
+    e.behaviour = static_cast<analysis::Behaviour>(behaviour);
+    e.firstPoint = static_cast<std::size_t>(point);
+    e.start = DateTime{first.centis + offset * kCentisPerSecond};
+    e.durationSeconds = duration;
+    e.speedBefore = before;
+    e.speedAfter = after;
+    e.headingChange = heading;
+    e.latitude = latitude;
+    e.longitude = longitude;
+    e.braked = braked != 0;
+    events.push_back(e);
+  }
+  return events;
+}
+
 std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) {
   std::string sql =
       "SELECT f.name, f.folder, f.plate, f.driver, coalesce(f.trip_start, f.first_record), a.ks_file_id,"
       " a.vehicle_type, a.seconds, a.moving_seconds, a.speed_sum, a.distance_km, a.max_speed, a.first_total_km,"
-      " a.last_total_km, a.counts, a.status_seconds"
+      " a.last_total_km, a.counts, a.status_seconds, f.id"
       " FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
       " WHERE f.vin IS NOT NULL AND coalesce(f.trip_start, f.first_record) >= ?1"
       " AND coalesce(f.trip_start, f.first_record) < ?2";
@@ -173,6 +211,7 @@ std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) 
   std::vector<analysis::PeriodTrip> trips;
   while (q.step()) {
     analysis::PeriodTrip t;
+    t.ksFileId = q.integer(16);
     t.ksFileName = q.text(0);
     t.resultFolder = q.text(1);
     t.plate = q.text(2);

@@ -52,6 +52,8 @@ class LedgerAnalyses {
     std::uint64_t bytes = 0;
   };
   Reanalysed reanalyseStale(const std::filesystem::path& ksOutputFolder, const analysis::ThresholdTable& thresholds);
+  // The events kept for a KS file, with their times and positions, in order.
+  std::vector<analysis::DrivingEvent> events(std::int64_t ksFileId);
   // The trips of the query with their analyses (analysed false where the ledger holds none).
   std::vector<analysis::PeriodTrip> trips(const TripQuery& query);
 

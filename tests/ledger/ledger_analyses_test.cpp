@@ -104,6 +104,19 @@ TEST(LedgerAnalyses, ABatchKeepsTheAnalysisOfEveryKsFileAndOtherThresholdsAnalys
     for (const auto& e : a.events) ++counts[analysis::index(e.behaviour)];
     EXPECT_EQ(t.counts, counts);
     EXPECT_EQ(t.resultFolder, a.resultFolder);
+    // The events come back with their times and positions.
+    const auto events = analyses.events(t.ksFileId);
+    ASSERT_EQ(events.size(), a.events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].behaviour, a.events[i].behaviour);
+      EXPECT_EQ(events[i].firstPoint, a.events[i].firstPoint);
+      EXPECT_EQ(events[i].start, a.events[i].start);
+      EXPECT_EQ(events[i].durationSeconds, a.events[i].durationSeconds);
+      EXPECT_EQ(events[i].headingChange, a.events[i].headingChange);
+      EXPECT_EQ(events[i].latitude, a.events[i].latitude);
+      EXPECT_EQ(events[i].longitude, a.events[i].longitude);
+      EXPECT_EQ(events[i].braked, a.events[i].braked);
+    }
   }
 
   // A lower speed limit: every analysis is stale, then made again with more 과속.
