@@ -37,14 +37,14 @@ void readNumbers(std::string_view text, Array& values) {
   }
 }
 
-// One event a line: behaviour, first point, seconds from the first record,
+// One event a line: behaviour, first point, its time (whole seconds of DateTime),
 // duration, speed before and after, heading change, latitude, longitude, brake.
 std::string eventsText(const analysis::TripAnalysis& a) {
   std::string s;
   for (const analysis::DrivingEvent& e : a.events) {
     char line[128];
     std::snprintf(line, sizeof line, "%d %lld %lld %d %d %d %.0f %u %u %d\n", static_cast<int>(e.behaviour),
-                  static_cast<long long>(e.firstPoint), static_cast<long long>((e.start.centis - a.start.centis) / kCentisPerSecond),
+                  static_cast<long long>(e.firstPoint), static_cast<long long>(e.start.centis / kCentisPerSecond),
                   e.durationSeconds, e.speedBefore, e.speedAfter, e.headingChange, e.latitude, e.longitude,
                   e.braked ? 1 : 0);
     s += line;
@@ -148,29 +148,27 @@ LedgerAnalyses::Reanalysed LedgerAnalyses::reanalyseStale(const std::filesystem:
 
 std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId) {
   Statement q = ledger_.database().prepare(
-      "SELECT f.first_record, a.events FROM ks_analyses a JOIN ks_files f ON f.id = a.ks_file_id"
-      " WHERE a.ks_file_id = ?1");
+      "SELECT a.events FROM ks_analyses a WHERE a.ks_file_id = ?1");
   q.bind(1, ksFileId);
   std::vector<analysis::DrivingEvent> events;
   if (!q.step()) return events;
-  const DateTime first = parseLedgerTime(q.textView(0)).value_or(DateTime{});
-  const std::string text = q.text(1);
+  const std::string text = q.text(0);
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
     const std::string line = text.substr(at, end - at);
     at = end + 1;
     int behaviour = 0, duration = 0, before = 0, after = 0, heading = 0, braked = 0;
-    long long point = 0, offset = 0;
+    long long point = 0, second = 0;
     unsigned latitude = 0, longitude = 0;
-    if (std::sscanf(line.c_str(), "%d %lld %lld %d %d %d %d %u %u %d", &behaviour, &point, &offset, &duration, &before,
+    if (std::sscanf(line.c_str(), "%d %lld %lld %d %d %d %d %u %u %d", &behaviour, &point, &second, &duration, &before,
                     &after, &heading, &latitude, &longitude, &braked) != 10 ||
         behaviour < 0 || behaviour >= static_cast<int>(analysis::kBehaviourCount))
       continue;
     analysis::DrivingEvent e;
     e.behaviour = static_cast<analysis::Behaviour>(behaviour);
     e.firstPoint = static_cast<std::size_t>(point);
-    e.start = DateTime{first.centis + offset * kCentisPerSecond};
+    e.start = DateTime{second * kCentisPerSecond};
     e.durationSeconds = duration;
     e.speedBefore = before;
     e.speedAfter = after;
