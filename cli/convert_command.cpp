@@ -138,6 +138,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   runner.setWaitForOutputFolder(options.waitForOutputFolder);
   runner.setWriteMovedAgain(options.writeMovedAgain);
   runner.setOutputFolderWaitLimit(options.waitLimit);
+  runner.setAnalysisThresholds(options.thresholds);
   if (options.verbosity != Verbosity::Quiet)
     progress.setWaitListener([&progress, &options](const fs::path& folder, const std::string& holder) {
       progress.clearLine();

@@ -15,6 +15,7 @@
 #include "cli/check_command.h"
 #include "cli/convert_command.h"
 #include "cli/exit_codes.h"
+#include "cli/report_command.h"
 #include "cli/terminal_text.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,9 @@ int main(int argc, char** argv) {
   app.footer(std::string("\nEach PATH is a DTG file (read whatever its name) or a folder, searched with all its\n"
                          "subfolders for \".dtg\" files. Without --out, \"국토부파일\" goes into the folder that\n"
                          "holds the first PATH.\n\n") +
-             kExitStatusHelp + "\nvorn-convert check [--json] PATH... checks KS files; see vorn-convert check --help.\n");
+             kExitStatusHelp + "\nvorn-convert check [--json] PATH... checks KS files; see vorn-convert check --help.\n"
+                                   "vorn-convert report ... FILE FOLDER reports a period from the KS output folder's\n"
+                                   "ledger; see vorn-convert report --help.\n");
 
   std::vector<std::string> paths;
   std::string outDir, reportFile, thresholdsFile;
@@ -92,12 +95,73 @@ int main(int argc, char** argv) {
   checkCommand->footer(std::string("\nEach problem is printed as \"file:line:column: class: message\", line 1 being the\n"
                                    "header and line 2 the first record; then a summary.\n\n") +
                        kCheckExitStatusHelp);
+
+  // "report" as the first argument reports a period from a folder's ledger.
+  ReportOptions reportOptions;
+  std::string reportTo, reportFolder, reportFrom, reportUntil, reportThresholds;
+  CLI::App* reportCommand = app.add_subcommand(
+      "report",
+      "Writes the report of a period from the trip ledger of a KS output folder, without reading a DTG file:\n"
+      "the figures per vehicle and driver, the drivers to train each month, missing recordings, recorder faults.");
+  reportCommand->add_option("FILE", reportTo, "the report: CSV when it ends in .csv, one HTML page when in .html")
+      ->required()
+      ->check(CLI::Validator(
+          [](std::string& name) -> std::string {
+            if (vorn::analysis::reportFormatFor(vorn::utf8Path(name))) return {};
+            return "the report FILE must end in .csv or .html: " + name;
+          },
+          "", ""));
+  reportCommand->add_option("FOLDER", reportFolder,
+                            "the KS output folder \"국토부파일\", or the folder that holds it (as --out names it)")
+      ->required();
+  const auto dayCheck = CLI::Validator(
+      [](std::string& text) -> std::string {
+        return parseDay(text) ? std::string() : "not a date (yyyy-mm-dd): " + text;
+      },
+      "", "");
+  reportCommand->add_option("--from", reportFrom, "the trips starting on DATE (yyyy-mm-dd) or later")
+      ->option_text("DATE")
+      ->check(dayCheck);
+  reportCommand->add_option("--to", reportUntil, "the trips starting on DATE or earlier")
+      ->option_text("DATE")
+      ->check(dayCheck);
+  reportCommand->add_option("--vehicle", reportOptions.plates, "only this vehicle (plate); may be given again")
+      ->option_text("PLATE");
+  reportCommand->add_option("--driver", reportOptions.drivers, "only this driver (driver code); may be given again")
+      ->option_text("CODE");
+  reportCommand->add_option("--thresholds", reportThresholds,
+                            "the risky-driving thresholds from the settings FILE (KS files analysed with others\n"
+                            "are analysed again)")
+      ->option_text("FILE");
+  reportCommand->add_option("--min-km", reportOptions.settings.minimumTrainingKm,
+                            "the distance a driver's month needs to be ranked (default 100)")
+      ->option_text("KM")
+      ->check(CLI::NonNegativeNumber);
+  reportCommand->add_option("--gap-km", reportOptions.settings.gapAllowanceKm,
+                            "the distance between trips that is no missing recording (default 2) ...")
+      ->option_text("KM")
+      ->check(CLI::NonNegativeNumber);
+  double gapPercent = reportOptions.settings.gapAllowanceShare * 100;
+  reportCommand->add_option("--gap-percent", gapPercent,
+                            "... plus this share of the trip before, in percent (default 5)")
+      ->option_text("PERCENT")
+      ->check(CLI::NonNegativeNumber);
+  reportCommand->footer(
+      "\nA trip counts on the day and in the month of its start. Exit status: 0 written; 64 usage error;\n"
+      "66 the folder is not there; 73/74 the report or the ledger cannot be written or read; 75 with\n"
+      "--no-wait: a conversion is writing into the folder; 78 a wrong --thresholds file.\n");
+  bool reportNoWait = false, reportQuiet = false;
+  reportCommand->add_flag("--no-wait", reportNoWait, "exit with 75 at once while a conversion writes into the folder");
+  reportCommand->add_flag("-q,--quiet", reportQuiet, "print only errors");
+
   const std::string firstArgument = args.size() > 1 ? args[1] : "";
-  checkCommand->disabled(firstArgument != "check" && firstArgument != "--help" && firstArgument != "-h");
+  const bool helpFirst = firstArgument == "--help" || firstArgument == "-h";
+  checkCommand->disabled(firstArgument != "check" && !helpFirst);
+  reportCommand->disabled(firstArgument != "report" && !helpFirst);
 
   try {
     app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
-    if (!checkCommand->parsed() && paths.empty()) throw CLI::RequiredError("PATH");
+    if (!checkCommand->parsed() && !reportCommand->parsed() && paths.empty()) throw CLI::RequiredError("PATH");
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
     std::ostringstream out, err;  // the message may quote an argument, a path perhaps
@@ -109,6 +173,25 @@ int main(int argc, char** argv) {
   if (checkCommand->parsed()) {
     for (const std::string& p : checkPaths) check.paths.push_back(vorn::utf8Path(p));
     return runCheck(check);
+  }
+
+  if (reportCommand->parsed()) {
+    reportOptions.reportFile = vorn::utf8Path(reportTo);
+    reportOptions.folder = vorn::utf8Path(reportFolder);
+    if (!reportFrom.empty()) reportOptions.fromDay = parseDay(reportFrom);
+    if (!reportUntil.empty()) reportOptions.toDay = parseDay(reportUntil);
+    reportOptions.waitForOutputFolder = !reportNoWait;
+    reportOptions.quiet = reportQuiet;
+    reportOptions.settings.gapAllowanceShare = gapPercent / 100;
+    if (!reportThresholds.empty()) {
+      try {
+        reportOptions.thresholds = vorn::analysis::loadThresholds(vorn::utf8Path(reportThresholds));
+      } catch (const vorn::analysis::ThresholdsFileError& e) {
+        std::fputs(terminalText(std::string("vorn-convert: ") + e.what() + "\n", LineBreaks::Keep).c_str(), stderr);
+        return kExitConfig;
+      }
+    }
+    return runReport(reportOptions);
   }
 
   ConvertOptions options;

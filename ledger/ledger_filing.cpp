@@ -32,7 +32,19 @@ bool LedgerFiling::storedFileBegins(const StoredKsFile& f, std::string_view ksTe
 }
 
 LedgerFiling::LedgerFiling(TripLedger& ledger, const fs::path& ksOutputFolder, std::int64_t run)
-    : ledger_(ledger), ksOutputFolder_(ksOutputFolder), run_(run) {}
+    : ledger_(ledger), ksOutputFolder_(ksOutputFolder), run_(run), analyses_(ledger) {}
+
+void LedgerFiling::setAnalysisThresholds(const analysis::ThresholdTable& thresholds) {
+  keepAnalyses();
+  analysing_.reset();
+  thresholdsId_ = analyses_.thresholdsId(thresholds);
+  analysing_.emplace(thresholds);
+}
+
+void LedgerFiling::keepAnalyses() {
+  if (!analysing_) return;
+  for (AnalysisQueue::Done& d : analysing_->finish()) analyses_.store(d.ksFileId, thresholdsId_, d.analysis);
+}
 
 void LedgerFiling::setSource(const fs::path& file) {
   std::error_code ec;
@@ -102,11 +114,16 @@ void LedgerFiling::filed(const ks::TripToFile& trip, const ks::FilingDecision& d
     e.source = source_;
     e.source->headerOffset = trip.trip.headerOffset;
   }
+  std::int64_t id = storedId_;
   if ((decision.filing == ks::Filing::Longer || decision.filing == ks::Filing::Again) && storedId_ != 0)
     ledger_.replace(storedId_, e, run_);
   else
-    ledger_.add(e, run_);
+    id = ledger_.add(e, run_);
   storedId_ = 0;
+  if (analysing_) {
+    analysing_->add(id, trip.ksText, fileName, std::string(ks::resultFolderName(trip.folder)));
+    for (AnalysisQueue::Done& d : analysing_->takeDone()) analyses_.store(d.ksFileId, thresholdsId_, d.analysis);
+  }
 }
 
 }  // namespace vorn::ledger

@@ -17,7 +17,11 @@
 #include <string>
 #include <unordered_set>
 
+#include "analysis/ks_text_analysis.h"
+#include "analysis/thresholds.h"
 #include "ks/ks_filing.h"
+#include "ledger/analysis_queue.h"
+#include "ledger/ledger_analyses.h"
 #include "ledger/trip_ledger.h"
 
 namespace vorn::ledger {
@@ -30,6 +34,11 @@ class LedgerFiling final : public ks::KsFiling {
   void setWriteMovedAgain(bool again) { writeMovedAgain_ = again; }
   // A name in the folder that the ledger could not read: never written over.
   void keepName(std::string name) { keptNames_.insert(std::move(name)); }
+  // Each KS file filed is analysed from its text with these thresholds (on
+  // a thread of its own) and its analysis kept beside it (none set: not analysed).
+  void setAnalysisThresholds(const analysis::ThresholdTable& thresholds);
+  // Keeps the analyses not kept yet: before the ledger commits.
+  void keepAnalyses();
   // The DTG file whose trips are filed next.
   void setSource(const std::filesystem::path& file);
 
@@ -46,6 +55,9 @@ class LedgerFiling final : public ks::KsFiling {
   bool writeMovedAgain_ = false;
   std::optional<SourceFile> source_;
   std::unordered_set<std::string> keptNames_;
+  LedgerAnalyses analyses_;
+  std::int64_t thresholdsId_ = 0;
+  std::optional<AnalysisQueue> analysing_;
   // The stored file a decision was about, until the trip is filed.
   std::int64_t storedId_ = 0;
 };

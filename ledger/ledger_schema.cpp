@@ -49,6 +49,29 @@ CREATE INDEX ks_files_by_trip ON ks_files (vin, plate, driver, trip_start);
 CREATE INDEX ks_files_by_first_record ON ks_files (vin, plate, driver, first_record);
 CREATE INDEX ks_files_present ON ks_files (present);
 )",
+    // 2: each KS file's driving analysis, with the thresholds it was made with.
+    R"(
+CREATE TABLE threshold_sets (
+  id INTEGER PRIMARY KEY,
+  digest TEXT NOT NULL UNIQUE,
+  settings TEXT NOT NULL
+);
+CREATE TABLE ks_analyses (
+  ks_file_id INTEGER PRIMARY KEY REFERENCES ks_files (id),
+  thresholds_id INTEGER NOT NULL REFERENCES threshold_sets (id),
+  vehicle_type TEXT NOT NULL,
+  seconds INTEGER NOT NULL,
+  moving_seconds INTEGER NOT NULL,
+  speed_sum INTEGER NOT NULL,
+  distance_km REAL NOT NULL,
+  max_speed INTEGER NOT NULL,
+  first_total_km INTEGER, last_total_km INTEGER,
+  counts TEXT NOT NULL,
+  status_seconds TEXT NOT NULL,
+  events TEXT NOT NULL
+);
+CREATE INDEX ks_files_by_start ON ks_files (coalesce(trip_start, first_record));
+)",
 };
 
 std::int64_t pragmaValue(SqliteDb& db, std::string_view pragma) {

@@ -57,6 +57,7 @@ class Statement {
   Statement& bind(int index, std::string_view text);
   Statement& bindOptional(int index, const std::optional<std::string>& text);
   Statement& bindNull(int index);
+  Statement& bindReal(int index, double value);
 
   // Runs a step: true while a row is there to read.
   bool step();
@@ -66,6 +67,9 @@ class Statement {
 
   std::int64_t integer(int column) const;
   std::string text(int column) const;
+  // The column's text, valid until the next step or reset.
+  std::string_view textView(int column) const;
+  double real(int column) const;
   bool isNull(int column) const;
 
  private:

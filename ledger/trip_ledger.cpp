@@ -69,6 +69,8 @@ TripLedger::~TripLedger() {
 
 const fs::path& TripLedger::file() const { return impl_->db.file(); }
 
+SqliteDb& TripLedger::database() { return impl_->db; }
+
 std::unique_ptr<TripLedger> TripLedger::open(const fs::path& ksOutputFolder) {
   const fs::path file = ksOutputFolder / utf8Path(kLedgerFileName);
   std::optional<fs::path> setAside;

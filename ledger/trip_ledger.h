@@ -22,6 +22,8 @@
 
 namespace vorn::ledger {
 
+class SqliteDb;
+
 inline constexpr std::string_view kLedgerFileName = ".vorn-ledger.sqlite";
 
 // The DTG file a KS file was converted from.
@@ -107,7 +109,10 @@ class TripLedger {
   // The ledger's changes since the last commit become lasting together.
   void commit();
 
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
+
+  // The database itself, for the ledger's other tables (ledger_analyses.h).
+  SqliteDb& database();
 
  private:
   struct Impl;

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "analysis/thresholds.h"
 #include "base/activity_log.h"
 #include "base/clock.h"
 #include "base/error.h"
@@ -172,6 +173,14 @@ class BatchRunner {
   // Trips the ledger knows whose KS files were moved out of the folder are
   // written again instead of counted as already converted.
   void setWriteMovedAgain(bool again) { writeMovedAgain_ = again; }
+  // The thresholds each KS file filed in the ledger is analysed with (the
+  // shipped defaults unless set).
+  void setAnalysisThresholds(const analysis::ThresholdTable& thresholds) { analysisThresholds_ = thresholds; }
+  // Each KS file filed is analysed into the ledger as it is written (on by
+  // default), so that a period's report holds the trips whose files were
+  // moved away since; off, a report analyses the files still in the folder
+  // when it needs them (for measuring what the analysis costs a batch).
+  void setStoreAnalyses(bool store) { storeAnalyses_ = store; }
   // What the last run found in the folder before it filed anything.
   struct LedgerStart {
     std::int64_t ksFilesRead = 0;  // KS files read into the ledger (all of them for a folder without one)
@@ -233,7 +242,9 @@ class BatchRunner {
   std::unique_ptr<Ledger> ledger_;
   LedgerStart ledgerStart_;
   bool useLedger_ = true;
+  analysis::ThresholdTable analysisThresholds_ = analysis::defaultThresholds();
   bool writeMovedAgain_ = false;
+  bool storeAnalyses_ = true;
 
   std::optional<TripConverter> converter_;
   std::size_t filesDone_ = 0;

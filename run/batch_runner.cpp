@@ -88,6 +88,7 @@ void BatchRunner::openLedger(const std::vector<std::filesystem::path>& files,
   ledger_->lastCommit = std::chrono::steady_clock::now();
   ledger_->filing.emplace(*ledger_->ledger, ksOutputFolder, ledger_->run);
   ledger_->filing->setWriteMovedAgain(writeMovedAgain_);
+  if (storeAnalyses_) ledger_->filing->setAnalysisThresholds(analysisThresholds_);
   for (const auto& unreadable : sync.unreadable) ledger_->filing->keepName(pathUtf8(unreadable.file.filename()));
 }
 
@@ -98,6 +99,7 @@ void BatchRunner::closeLedger(int exitStatus, std::string_view outcome) {
                           {t.files, t.tripsFound, t.ksFiles, t.alreadyConverted, t.replacedByLonger, t.writtenAgain,
                            t.besideSameStart},
                           exitStatus, outcome);
+  ledger_->filing->keepAnalyses();
   ledger_->ledger->commit();
   ledger_.reset();
 }
@@ -298,6 +300,7 @@ bool BatchRunner::startFile(std::size_t index, const std::filesystem::path& file
 void BatchRunner::fileDone(std::size_t index, const std::filesystem::path& file, StepProgress& progress) {
   ++filesDone_;
   if (ledger_ && std::chrono::steady_clock::now() - ledger_->lastCommit >= kCommitInterval) {
+    ledger_->filing->keepAnalyses();
     ledger_->ledger->commit();
     ledger_->lastCommit = std::chrono::steady_clock::now();
   }

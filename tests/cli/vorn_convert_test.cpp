@@ -376,5 +376,30 @@ TEST_F(VornConvertTest, ThresholdsFromTheSettingsFileDecideTheReport) {
   EXPECT_TRUE(contains(strict, "제한속도를 가정합니다: 화물 80, 버스 50, 택시·기타 100 km/h")) << strict;
 }
 
+TEST_F(VornConvertTest, TheReportCommandReadsTheFoldersLedgerWithoutADtgFile) {
+  ASSERT_EQ(convert(dir.path(), {"-q", "--out", "out", VORN_SAMPLES_DIR}).status, 0);
+  // The folder that holds the KS output folder, or the KS output folder itself.
+  for (const char* folder : {"out", "out/국토부파일"}) {
+    SCOPED_TRACE(folder);
+    const ProgramRun run = convert(dir.path(), {"report", "fleet.csv", folder});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-ledger-report.csv"), readBytes(dir.path() / "fleet.csv")));
+    EXPECT_TRUE(contains(run.out, "report: 11 trips, 0 ranked driver-months, 0 gaps, 0 vehicles to check")) << run.out;
+  }
+  const ProgramRun some =
+      convert(dir.path(), {"report", "--from", "2018-07-11", "--to", "2018-07-11", "--vehicle", "제주22모9926", "-q",
+                           "fleet.html", "out"});
+  EXPECT_EQ(some.status, 0) << some.err;
+  EXPECT_EQ(some.out, "");
+  EXPECT_TRUE(contains(readBytes(dir.path() / "fleet.html"), "2018-07-11 ~ 2018-07-11"));
+
+  EXPECT_EQ(convert(dir.path(), {"report", "--from", "2018-13-01", "fleet.csv", "out"}).status, 64);
+  EXPECT_EQ(convert(dir.path(), {"report", "fleet.txt", "out"}).status, 64);
+  EXPECT_EQ(convert(dir.path(), {"report", "fleet.csv"}).status, 64);
+  const ProgramRun missing = convert(dir.path(), {"report", "fleet.csv", "nowhere"});
+  EXPECT_EQ(missing.status, 66);
+  EXPECT_TRUE(contains(missing.err, "nowhere")) << missing.err;
+}
+
 }  // namespace
 }  // namespace vorn

@@ -1,0 +1,238 @@
+#include "ledger/ledger_analyses.h"
+
+#include <charconv>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+
+#include "base/utf8_path.h"
+
+#include "base/digest.h"
+
+namespace vorn::ledger {
+
+namespace {
+
+template <typename Array>
+std::string numbersText(const Array& values) {
+  std::string s;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i) s += ',';
+    s += std::to_string(values[i]);
+  }
+  return s;
+}
+
+// Reads "n,n,n" into `values`; missing numbers stay 0.
+template <typename Array>
+void readNumbers(std::string_view text, Array& values) {
+  std::size_t i = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && i < values.size()) {
+    auto [next, ec] = std::from_chars(p, end, values[i]);
+    if (ec != std::errc()) break;
+    ++i;
+    p = next < end ? next + 1 : end;
+  }
+}
+
+// One event a line: behaviour, first point, its time (whole seconds of DateTime),
+// duration, speed before and after, heading change, latitude, longitude, brake.
+std::string eventsText(const analysis::TripAnalysis& a) {
+  std::string s;
+  for (const analysis::DrivingEvent& e : a.events) {
+    char line[128];
+    std::snprintf(line, sizeof line, "%d %lld %lld %d %d %d %.0f %u %u %d\n", static_cast<int>(e.behaviour),
+                  static_cast<long long>(e.firstPoint), static_cast<long long>(e.start.centis / kCentisPerSecond),
+                  e.durationSeconds, e.speedBefore, e.speedAfter, e.headingChange, e.latitude, e.longitude,
+                  e.braked ? 1 : 0);
+    s += line;
+  }
+  return s;
+}
+
+ks::ResultFolder folderNamed(std::string_view name) {
+  for (int i = 0; i < ks::kResultFolderCount; ++i) {
+    const auto folder = static_cast<ks::ResultFolder>(i);
+    if (ks::resultFolderName(folder) == name) return folder;
+  }
+  return ks::ResultFolder::Normal;
+}
+
+std::optional<DateTime> parseLedgerTime(std::string_view t) {
+  int y, mo, d, h, mi, s;
+  if (t.size() < 19 || std::sscanf(std::string(t).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
+    return std::nullopt;
+  return makeDateTime(y, mo, d, h, mi, s, 0);
+}
+
+}  // namespace
+
+std::string thresholdSettingsText(const analysis::ThresholdTable& table) {
+  std::string s;
+  for (analysis::VehicleClass c : analysis::kVehicleClasses)
+    for (const analysis::ThresholdKey& k : analysis::thresholdKeys()) {
+      char value[64];
+      std::snprintf(value, sizeof value, "%.17g", table[c].*k.field);
+      s += std::string(analysis::vehicleClassKey(c)) + "." + std::string(k.name) + " = " + value + "\n";
+    }
+  return s;
+}
+
+LedgerAnalyses::LedgerAnalyses(TripLedger& ledger) : ledger_(ledger) {}
+
+std::int64_t LedgerAnalyses::thresholdsId(const analysis::ThresholdTable& table) {
+  const std::string text = thresholdSettingsText(table);
+  Hasher h;
+  h.update(text);
+  const std::string digest = h.digest().hex();
+  SqliteDb& db = ledger_.database();
+  Statement find = db.prepare("SELECT id FROM threshold_sets WHERE digest = ?1");
+  find.bind(1, digest);
+  if (find.step()) return find.integer(0);
+  Statement add = db.prepare("INSERT INTO threshold_sets (digest, settings) VALUES (?1, ?2)");
+  add.bind(1, digest).bind(2, text);
+  add.run();
+  return db.lastInsertId();
+}
+
+void LedgerAnalyses::store(std::int64_t ksFileId, std::int64_t thresholdsId, const analysis::KsTextAnalysis& k) {
+  if (!store_)
+    store_.emplace(ledger_.database(),
+                   "INSERT OR REPLACE INTO ks_analyses (ks_file_id, thresholds_id, vehicle_type, seconds,"
+                   " moving_seconds, speed_sum, distance_km, max_speed, first_total_km, last_total_km, counts,"
+                   " status_seconds, events) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+  const analysis::TripAnalysis& a = k.trip;
+  analysis::BehaviourCounts counts{};
+  for (const analysis::DrivingEvent& e : a.events) ++counts[analysis::index(e.behaviour)];
+  Statement& q = *store_;
+  q.bind(1, ksFileId).bind(2, thresholdsId).bind(3, a.vehicleTypeCode);
+  q.bind(4, std::int64_t{a.seconds}).bind(5, std::int64_t{a.movingSeconds}).bind(6, std::int64_t{a.speedSum});
+  q.bindReal(7, a.distanceKm).bind(8, std::int64_t{a.maxSpeed});
+  if (k.firstTotalKm) q.bind(9, *k.firstTotalKm).bind(10, *k.lastTotalKm);
+  else q.bindNull(9).bindNull(10);
+  q.bind(11, numbersText(counts)).bind(12, numbersText(k.statusSeconds)).bind(13, eventsText(a));
+  q.run();
+}
+
+std::vector<FileToAnalyse> LedgerAnalyses::staleFiles(std::int64_t thresholdsId) {
+  Statement q = ledger_.database().prepare(
+      "SELECT f.id, f.folder, f.name FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+      " WHERE f.present = 1 AND f.vin IS NOT NULL AND (a.thresholds_id IS NULL OR a.thresholds_id != ?1)"
+      " ORDER BY f.id");
+  q.bind(1, thresholdsId);
+  std::vector<FileToAnalyse> files;
+  while (q.step()) files.push_back({q.integer(0), folderNamed(q.text(1)), q.text(2)});
+  return files;
+}
+
+LedgerAnalyses::Reanalysed LedgerAnalyses::reanalyseStale(const std::filesystem::path& ksOutputFolder,
+                                                         const analysis::ThresholdTable& thresholds) {
+  Reanalysed done;
+  const std::int64_t id = thresholdsId(thresholds);
+  analysis::KsTextScratch room;
+  std::string text;
+  for (const FileToAnalyse& f : staleFiles(id)) {
+    std::ifstream in(ks::resultFolderPath(ksOutputFolder, f.folder) / utf8Path(f.name), std::ios::binary | std::ios::ate);
+    if (!in) continue;
+    text.resize(static_cast<std::size_t>(in.tellg()));
+    in.seekg(0);
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) continue;
+    store(f.id, id, analysis::analyseKsText(text, f.name, ks::resultFolderName(f.folder), thresholds, room));
+    ++done.files;
+    done.bytes += text.size();
+  }
+  return done;
+}
+
+std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId) {
+  Statement q = ledger_.database().prepare(
+      "SELECT a.events FROM ks_analyses a WHERE a.ks_file_id = ?1");
+  q.bind(1, ksFileId);
+  std::vector<analysis::DrivingEvent> events;
+  if (!q.step()) return events;
+  const std::string text = q.text(0);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    int behaviour = 0, duration = 0, before = 0, after = 0, heading = 0, braked = 0;
+    long long point = 0, second = 0;
+    unsigned latitude = 0, longitude = 0;
+    if (std::sscanf(line.c_str(), "%d %lld %lld %d %d %d %d %u %u %d", &behaviour, &point, &second, &duration, &before,
+                    &after, &heading, &latitude, &longitude, &braked) != 10 ||
+        behaviour < 0 || behaviour >= static_cast<int>(analysis::kBehaviourCount))
+      continue;
+    analysis::DrivingEvent e;
+    e.behaviour = static_cast<analysis::Behaviour>(behaviour);
+    e.firstPoint = static_cast<std::size_t>(point);
+    e.start = DateTime{second * kCentisPerSecond};
+    e.durationSeconds = duration;
+    e.speedBefore = before;
+    e.speedAfter = after;
+    e.headingChange = heading;
+    e.latitude = latitude;
+    e.longitude = longitude;
+    e.braked = braked != 0;
+    events.push_back(e);
+  }
+  return events;
+}
+
+std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) {
+  std::string sql =
+      "SELECT f.name, f.folder, f.plate, f.driver, coalesce(f.trip_start, f.first_record), a.ks_file_id,"
+      " a.vehicle_type, a.seconds, a.moving_seconds, a.speed_sum, a.distance_km, a.max_speed, a.first_total_km,"
+      " a.last_total_km, a.counts, a.status_seconds, f.id"
+      " FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+      " WHERE f.vin IS NOT NULL AND coalesce(f.trip_start, f.first_record) >= ?1"
+      " AND coalesce(f.trip_start, f.first_record) < ?2";
+  // The lists are few names: bound one by one.
+  int next = 3;
+  const auto inList = [&](const char* column, const std::vector<std::string>& values) {
+    if (values.empty()) return;
+    sql += std::string(" AND ") + column + " IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(next++);
+    sql += ")";
+  };
+  inList("f.plate", query.plates);
+  inList("f.driver", query.drivers);
+  Statement q = ledger_.database().prepare(sql);
+  q.bind(1, query.from ? ledgerTimeText(*query.from) : std::string("0000"));
+  q.bind(2, query.to ? ledgerTimeText(*query.to) : std::string("9999"));
+  int at = 3;
+  for (const std::string& p : query.plates) q.bind(at++, p);
+  for (const std::string& d : query.drivers) q.bind(at++, d);
+
+  std::vector<analysis::PeriodTrip> trips;
+  while (q.step()) {
+    analysis::PeriodTrip t;
+    t.ksFileId = q.integer(16);
+    t.ksFileName = q.text(0);
+    t.resultFolder = q.text(1);
+    t.plate = q.text(2);
+    t.driverCode = q.text(3);
+    t.start = parseLedgerTime(q.textView(4)).value_or(DateTime{});
+    t.analysed = !q.isNull(5);
+    if (t.analysed) {
+      t.vehicleTypeCode = q.text(6);
+      t.seconds = q.integer(7);
+      t.movingSeconds = q.integer(8);
+      t.speedSum = q.integer(9);
+      t.distanceKm = q.real(10);
+      t.maxSpeed = static_cast<int>(q.integer(11));
+      if (!q.isNull(12)) {
+        t.firstTotalKm = q.integer(12);
+        t.lastTotalKm = q.integer(13);
+      }
+      readNumbers(q.textView(14), t.counts);
+      readNumbers(q.textView(15), t.statusSeconds);
+    }
+    trips.push_back(std::move(t));
+  }
+  return trips;
+}
+
+}  // namespace vorn::ledger
