@@ -45,12 +45,6 @@ std::string periodText(const PeriodReport& r) {
          (r.to ? dateText(*r.to) : std::string("마지막"));
 }
 
-std::string csvField(const std::string& s) {
-  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-  std::string q = "\"";
-  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return q + "\"";
-}
 
 void csvLine(std::string& out, const std::vector<std::string>& cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -60,17 +54,7 @@ void csvLine(std::string& out, const std::vector<std::string>& cells) {
   out += "\r\n";
 }
 
-void htmlText(std::string& out, const std::string& s) {
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-}
+void htmlText(std::string& out, const std::string& s) { out += htmlEscaped(s); }
 
 }  // namespace
 

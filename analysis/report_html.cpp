@@ -8,30 +8,16 @@ namespace vorn::analysis {
 
 namespace {
 
-std::string escaped(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (char c : s) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 // A table written row by row: its head, each row, its end.
 void tableStart(ReportOutput& out, const std::vector<std::string>& headings) {
   out += "<table>\n<thead><tr>";
-  for (const std::string& h : headings) out += "<th>" + escaped(h) + "</th>";
+  for (const std::string& h : headings) out += "<th>" + htmlEscaped(h) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
 }
 void tableRow(ReportOutput& out, const std::vector<std::string>& row) {
   out += "<tr>";
-  for (const std::string& cell : row) out += "<td>" + escaped(cell) + "</td>";
+  for (const std::string& cell : row) out += "<td>" + htmlEscaped(cell) + "</td>";
   out += "</tr>\n";
 }
 void tableEnd(ReportOutput& out) { out += "</tbody>\n</table>\n"; }
@@ -88,12 +74,12 @@ void behaviourChart(ReportOutput& out, const ReportRow& total) {
     const double x = left + slot * static_cast<double>(index(b)) + slot * 0.15;
     const double y = height - bottom - h;
     out += "<rect x=\"" + fixed(x, 1) + "\" y=\"" + fixed(y, 1) + "\" width=\"" + fixed(slot * 0.7, 1) +
-           "\" height=\"" + fixed(h, 1) + "\" class=\"bar\"><title>" + escaped(std::string(behaviourName(b))) + " " +
+           "\" height=\"" + fixed(h, 1) + "\" class=\"bar\"><title>" + htmlEscaped(std::string(behaviourName(b))) + " " +
            std::to_string(n) + "</title></rect>\n";
     out += "<text x=\"" + fixed(x + slot * 0.35, 1) + "\" y=\"" + fixed(y - 4, 1) +
            "\" class=\"value\" text-anchor=\"middle\">" + std::to_string(n) + "</text>\n";
     out += "<text x=\"" + fixed(x + slot * 0.35, 1) + "\" y=\"" + std::to_string(height - bottom + 16) +
-           "\" class=\"label\" text-anchor=\"middle\">" + escaped(std::string(behaviourName(b))) + "</text>\n";
+           "\" class=\"label\" text-anchor=\"middle\">" + htmlEscaped(std::string(behaviourName(b))) + "</text>\n";
   }
   out += "</svg>\n";
 }
@@ -115,12 +101,12 @@ void driverRateChart(ReportOutput& out, const std::vector<ReportRow>& drivers) {
     const double w = (width - left - right) * rate / most;
     const std::string who = r.driverName.empty() ? r.driverCode : r.driverName + " (" + r.driverCode + ")";
     out += "<text x=\"" + std::to_string(left - 6) + "\" y=\"" + std::to_string(y + 15) +
-           "\" class=\"label\" text-anchor=\"end\">" + escaped(who) + "</text>\n";
+           "\" class=\"label\" text-anchor=\"end\">" + htmlEscaped(who) + "</text>\n";
     out += "<rect x=\"" + std::to_string(left) + "\" y=\"" + std::to_string(y + 4) + "\" width=\"" + fixed(w, 1) +
-           "\" height=\"" + std::to_string(rowHeight - 8) + "\" class=\"bar\"><title>" + escaped(who) + " " +
+           "\" height=\"" + std::to_string(rowHeight - 8) + "\" class=\"bar\"><title>" + htmlEscaped(who) + " " +
            rateText(r) + "</title></rect>\n";
     out += "<text x=\"" + fixed(left + w + 6, 1) + "\" y=\"" + std::to_string(y + 15) + "\" class=\"value\">" +
-           escaped(rateWithDistanceText(r)) + "</text>\n";
+           htmlEscaped(rateWithDistanceText(r)) + "</text>\n";
     y += rowHeight;
   }
   out += "</svg>\n";
@@ -144,7 +130,7 @@ void writeHtml(ReportOutput& out, const DrivingReport& report) {
   out += "<!DOCTYPE html>\n<html lang=\"ko\">\n<head>\n<meta charset=\"utf-8\">\n<title>운행 분석 보고서</title>\n<style>\n";
   out += kStyle;
   out += "\n</style>\n</head>\n<body>\n<h1>운행 분석 보고서</h1>\n";
-  out += "<p class=\"notice\">" + escaped(assumedLimitNotice(report.options().thresholds)) + "</p>\n";
+  out += "<p class=\"notice\">" + htmlEscaped(assumedLimitNotice(report.options().thresholds)) + "</p>\n";
   out += "<p class=\"summary\">KS 파일 " + std::to_string(total.trips) + "개, 운행 시간 " +
          hoursMinutesSeconds(total.seconds) + ", 거리 " + fixed(total.distanceKm, 1) + " km, 위험운전 행동 " +
          std::to_string(total.totalEvents()) + "건, 100km당 " + rateText(total) + "건</p>\n";
@@ -160,7 +146,7 @@ void writeHtml(ReportOutput& out, const DrivingReport& report) {
     out += "<p>" + fixed(report.options().rankingMinKm, 0) + " km 미만 운행한 운전자 (순위 없음): ";
     for (const ReportRow& r : unranked) {
       if (&r != &unranked.front()) out += ", ";
-      out += escaped((r.driverName.empty() ? r.driverCode : r.driverName + " (" + r.driverCode + ")") + " " +
+      out += htmlEscaped((r.driverName.empty() ? r.driverCode : r.driverName + " (" + r.driverCode + ")") + " " +
                      rateWithDistanceText(r));
     }
     out += "</p>\n";
@@ -202,7 +188,7 @@ void writeHtml(ReportOutput& out, const DrivingReport& report) {
     for (const DrivingEvent& e : t.events) tableRow(out, eventCells(t, e));
   tableEnd(out);
   out += "</div>\n<h2>범례</h2>\n<ul class=\"legend\">\n";
-  for (const std::string& line : legendLines(report.options().thresholds)) out += "<li>" + escaped(line) + "</li>\n";
+  for (const std::string& line : legendLines(report.options().thresholds)) out += "<li>" + htmlEscaped(line) + "</li>\n";
   out += "</ul>\n</body>\n</html>\n";
 }
 

@@ -1,5 +1,6 @@
 #include "analysis/report_text.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace vorn::analysis {
@@ -172,6 +173,47 @@ std::vector<std::string> legendLines(const ThresholdTable& t) {
   }
   l.push_back(folders + ".");
   return l;
+}
+
+// Whether a spreadsheet would take the text for a formula: it starts with
+// =, +, -, @, a tab or a carriage return. Numbers ("-60") are numbers, and a
+// lone "-" (no rate without distance) is no formula.
+namespace {
+
+bool readAsFormula(const std::string& s) {
+  if (s.empty() || std::string_view("=+-@\t\r").find(s.front()) == std::string_view::npos || s == "-") return false;
+  double number = 0;
+  const auto [end, ec] = std::from_chars(s.data() + (s.front() == '+' ? 1 : 0), s.data() + s.size(), number);
+  return ec != std::errc() || end != s.data() + s.size();
+}
+
+}  // namespace
+
+// A field quoted when it holds a separator, a quote or a line break; a text
+// a spreadsheet would run as a formula gets a leading apostrophe, which
+// makes it shown as the text it is.
+std::string csvField(std::string s) {
+  if (readAsFormula(s)) s.insert(0, 1, '\'');
+  if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+  std::string q = "\"";
+  for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return q + "\"";
+}
+
+
+std::string htmlEscaped(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace vorn::analysis

@@ -42,4 +42,11 @@ std::string rateWithDistanceText(const ReportRow& row);
 // what each result folder means.
 std::vector<std::string> legendLines(const ThresholdTable& thresholds);
 
+// A CSV field: quoted when it holds a separator, a quote or a line break; a
+// text a spreadsheet would run as a formula (=, +, -, @, a tab or CR first,
+// not a number) gets a leading apostrophe, which makes it shown as text.
+std::string csvField(std::string s);
+// The text with &, <, > and " as HTML entities.
+std::string htmlEscaped(const std::string& s);
+
 }  // namespace vorn::analysis
