@@ -225,6 +225,13 @@ void findLaneChanges(const Run& s, const Thresholds& t, const std::vector<Span>&
     const std::size_t end = a + steps;
     while (nextTurn < turns.size() && turns[nextTurn].last < a) ++nextTurn;
     const bool onTurn = nextTurn < turns.size() && turns[nextTurn].first <= end;
+    // The swing out is at most what the heading turned from the first of
+    // the seconds its start is the mean of: most seconds end here, before
+    // the means are taken.
+    if (onTurn || s.speed(a) < t.laneChangeMinSpeed || s.turning(a >= 2 ? a - 2 : 0, a + 1) < t.laneChangeRate) {
+      ++a;
+      continue;
+    }
     // Where the heading was: the mean of the swing's first second and the
     // two before it; where it came back to: the mean of the window's last
     // second and the two after it (as far as the run goes). Means take most
