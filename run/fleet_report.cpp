@@ -1,6 +1,9 @@
 #include "run/fleet_report.h"
 
+#include <algorithm>
+#include <map>
 #include <system_error>
+#include <tuple>
 
 #include "base/error.h"
 #include "base/utf8_path.h"
@@ -21,6 +24,33 @@ DateTime previousMonthStart(DateTime day) {
   const CivilTime c = toCivil(day);
   const int months = c.year * 12 + (c.month - 1) - 1;
   return makeDateTime(months / 12, months % 12 + 1, 1, 0, 0, 0, 0);
+}
+
+// The events of the drivers ranked down to `lastRank` in each month of the
+// report, read for their trips of that month.
+std::vector<RankedDriverEvents> rankedDriverEvents(ledger::LedgerAnalyses& analyses, const analysis::PeriodReport& report,
+                                                   const std::vector<analysis::PeriodTrip>& trips, int lastRank) {
+  std::map<std::tuple<int, int, std::string>, RankedDriverEvents> wanted;
+  for (const analysis::TrainingRank& r : report.training)
+    if (r.rank <= lastRank) wanted[{r.year, r.month, r.driverCode}] = RankedDriverEvents{r.year, r.month, r.driverCode, {}};
+  if (wanted.empty()) return {};
+  for (const analysis::PeriodTrip& t : trips) {
+    if (!t.analysed) continue;
+    const CivilTime c = toCivil(t.start);
+    const auto month = wanted.find({c.year, c.month, t.driverCode});
+    if (month == wanted.end()) continue;
+    month->second.trips.push_back(TripEvents{t.ksFileName, t.plate, t.start, analyses.events(t.ksFileId)});
+  }
+  std::vector<RankedDriverEvents> out;
+  out.reserve(wanted.size());
+  for (const analysis::TrainingRank& r : report.training) {
+    const auto month = wanted.find({r.year, r.month, r.driverCode});
+    if (month == wanted.end()) continue;
+    std::sort(month->second.trips.begin(), month->second.trips.end(),
+              [](const TripEvents& a, const TripEvents& b) { return a.start < b.start; });
+    out.push_back(std::move(month->second));
+  }
+  return out;
 }
 
 }  // namespace
@@ -60,7 +90,13 @@ FleetReport makeFleetReport(const FleetReportRequest& request) {
   if (request.toDay) query.to = DateTime{request.toDay->centis + kCentisPerDay};
   query.plates = request.plates;
   query.drivers = request.drivers;
-  out.report = analysis::buildPeriodReport(analyses.trips(query), request.settings, request.fromDay, request.toDay);
+  std::vector<analysis::PeriodTrip> trips = analyses.trips(query);
+  if (request.eventsDownToRank <= 0) {
+    out.report = analysis::buildPeriodReport(std::move(trips), request.settings, request.fromDay, request.toDay);
+    return out;
+  }
+  out.report = analysis::buildPeriodReport(trips, request.settings, request.fromDay, request.toDay);
+  out.rankedDriverEvents = rankedDriverEvents(analyses, out.report, trips, request.eventsDownToRank);
   return out;
 }
 
