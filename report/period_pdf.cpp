@@ -37,6 +37,8 @@ PdfResult writePeriodPdf(const QString& file, const LoadedPeriod& period) {
                               .arg(text(analysis::periodText(r)), text(analysis::fixed(r.settings.minimumTrainingKm, 0))));
     pages.y += pdf::kGap;
     titledTable(pages, period.training);
+    titledTable(pages, period.toCheck);
+    titledTable(pages, period.gaps);
     // Each ranked driver's events of the month, in the ranking's order.
     for (const RankedDriverEvents& driver : period.made.rankedDriverEvents) {
       const auto rank = std::find_if(r.training.begin(), r.training.end(), [&](const analysis::TrainingRank& t) {
@@ -56,8 +58,6 @@ PdfResult writePeriodPdf(const QString& file, const LoadedPeriod& period) {
       if (events.rowCount() == 0) pdf::paragraph(pages, ui(kNoEvents));
       else pdf::table(pages, events);
     }
-    titledTable(pages, period.toCheck);
-    titledTable(pages, period.gaps);
     return true;
   });
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The safety manager's monthly PDF of a period read from the ledger: the
-// training ranking of each month, each ranked driver's events of the month
-// (the drivers whose events came with the period), the vehicles whose
-// recorders need checking, and the missing recordings. A4 landscape, the
+// training ranking of each month, the vehicles whose recorders need
+// checking and the missing recordings, then each ranked driver's events of
+// the month (the drivers whose events came with the period). A4 landscape, the
 // report window's font.
 #include <QString>
 
