@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/access_code.h"
+#include "app/conversion_settings.h"
 
 using namespace vorn::app;
 
@@ -69,6 +70,32 @@ class AccessCodeTest : public QObject {
     settings.setValue(QString::fromUtf8(kAccessCodeKey), QStringLiteral("코드"));
     settings.sync();
     QCOMPARE(accessCode(), QStringLiteral("코드"));
+  }
+
+  // The report window's ranking distance, as an administrator writes it:
+  // anything but a number in range leaves the shipped 100 km.
+  void rankingDistanceOrTheShippedOne_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("no file") << QByteArray() << 100.0;
+    QTest::newRow("a distance") << QByteArray("[report]\nrankFromKm=250\n") << 250.0;
+    QTest::newRow("decimals, blanks") << QByteArray("[report]\nrankFromKm= 12.5 \n") << 12.5;
+    QTest::newRow("zero ranks everyone") << QByteArray("[report]\nrankFromKm=0\n") << 0.0;
+    QTest::newRow("negative") << QByteArray("[report]\nrankFromKm=-5\n") << 100.0;
+    QTest::newRow("too far") << QByteArray("[report]\nrankFromKm=1e9\n") << 100.0;
+    QTest::newRow("not a number") << QByteArray("[report]\nrankFromKm=hundred\n") << 100.0;
+    QTest::newRow("not finite") << QByteArray("[report]\nrankFromKm=nan\n") << 100.0;
+  }
+  void rankingDistanceOrTheShippedOne() {
+    QFETCH(QByteArray, ini);
+    QFETCH(double, expected);
+    if (!ini.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+      QFile file(settingsFile());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
+    QCOMPARE(rankFromKm(), expected);
   }
 };
 
