@@ -543,14 +543,28 @@ void MainWindow::dropEvent(QDropEvent* event) {
     return event->ignore();
   }
   event->acceptProposedAction();
-  // The dialogs of the batch open once the drop has returned to the shell,
-  // so the program the items came from is not held up.
+  convertPaths(paths);
+}
+
+void MainWindow::convertPaths(const QStringList& paths) {
+  if (busy()) return showBusyNote();
+  if (paths.isEmpty()) return;
+  // The dialogs of the batch open once the drop (or the start that handed
+  // the paths over) has returned, so the program the items came from is
+  // not held up.
   collecting_ = true;
   updateLoadButton();
   QTimer::singleShot(0, this, [this, paths] {
     collecting_ = false;
     dropBatch(paths);
   });
+}
+
+void MainWindow::takeHandedPaths(const QStringList& paths) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  convertPaths(paths);
 }
 
 // ---------------------------------------------------------------- diagnostic mode

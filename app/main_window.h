@@ -82,6 +82,14 @@ class MainWindow : public QWidget {
   // Starts a drop batch for the dropped local paths, in the order of the
   // drop (the drop handler calls this once the drop itself has returned).
   void dropBatch(const QStringList& paths);
+  // Paths the window was started with, or that a later start handed over:
+  // converted as a drop of them, or refused with the busy note while a
+  // batch runs or asks its questions, as a drop is.
+  void convertPaths(const QStringList& paths);
+  // A later start handed its paths to this window (none: it was started
+  // without any): the window comes to the front (restored when minimised)
+  // where the platform lets it, and converts them as convertPaths() does.
+  void takeHandedPaths(const QStringList& paths);
 
   // --- State, for the tests and the render tool ---
   Layout layout() const { return layoutFor(gridShown_, logShown_); }

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/command_line_paths.h"
 #include "app/fake_dialogs.h"
 #include "app/main_window.h"
 #include "app/smooth_widgets.h"
@@ -145,6 +146,22 @@ class CoreBatchTest : public QObject {
     QVERIFY(log.contains(QStringLiteral("파일 읽는중...")));
     QVERIFY(log.contains(QStringLiteral(" 파일 생성 완료")));
     QCOMPARE(log.count(QStringLiteral(" 전체 작업 완료")), 2);
+  }
+
+  // `vorn in/a.dtg in/gone.dtg`, started in a folder: the same question, the
+  // KS files beside the first path, and the missing one reported as a drop
+  // of it is.
+  void pathsOnTheCommandLineConvertAsADropOfThem() {
+    generate("cli/in/a.dtg", 7);
+    script_.questions.push_back(DialogAnswer::No);
+    const QStringList arguments = {QStringLiteral("vorn"), QStringLiteral("in/a.dtg"), QStringLiteral("in/gone.dtg")};
+    waitForBatch([&] { window_->convertPaths(pathsFromArguments(arguments, path("cli"))); });
+    QCOMPARE(script_.asked, QStringList{QStringLiteral("question")});
+    QVERIFY(filesBelow(path("cli/in/" + kKs)).filter(QRegularExpression(QStringLiteral("^정상/.*\\.txt$"))).size() >= 1);
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY2(QDir::fromNativeSeparators(script_.errors[0]).startsWith(path("cli/in/gone.dtg") + " 읽기 실패: "),
+             qPrintable(script_.errors[0]));
+    QVERIFY(window_->statusCaptionHtml().contains(QStringLiteral("읽지 못한 파일 1개")));
   }
 
   // After a batch of the samples the completion caption offers the report
