@@ -8,9 +8,11 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QKeyEvent>
@@ -43,6 +45,7 @@ constexpr int kMargin = 3;
 constexpr int kTitleStrip = 30;     // the top panel's top margin
 constexpr int kBarHeight = 16;      // two stacked bars fit into the release height
 constexpr int kLogCaptionGap = 24;  // the log view's top margin, below the caption "Log"
+constexpr int kCaptionSideRoom = 20;  // the status caption's 10-pixel indent, and as much kept free on the right
 
 std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
 
@@ -199,6 +202,7 @@ void MainWindow::createComponents() {
   connect(reportButton_, &QAbstractButton::clicked, this, &MainWindow::openReportWindow);
   connect(topPanel_, &SmoothPanel::linkActivated, this, [this](const QString& href) {
     if (href == QLatin1String(kShowReportHref)) openReportWindow();
+    if (href == QLatin1String(kOpenKsFolderHref)) openKsOutputFolder();
   });
 
   connect(loadButton_, &QAbstractButton::clicked, this, &MainWindow::convertChosenFolder);
@@ -502,7 +506,7 @@ void MainWindow::finishBatch(const BatchResult& result) {
     startStatusTimer();
   } else if (statusLines_ == statusLines(StatusText::Completion) || result.counts.failedFiles > 0 ||
              result.counts.alreadyConverted > 0) {
-    showCompletion(result.counts, newReport);
+    showCompletion(result.counts, QString::fromStdString(pathUtf8(result.ksOutputFolder)), newReport);
   }
   if (!result.notes.isEmpty()) dialogs_->showError(this, result.notes.join(QStringLiteral("\n\n")));
   emit batchFinished();
@@ -685,16 +689,33 @@ void MainWindow::saveLog() {
 
 // ---------------------------------------------------------------- driving report
 
-void MainWindow::showCompletion(const texts::BatchCounts& counts, bool withReportLink) {
-  // The completion text with what the batch counted, and the link to its
-  // report on a line of its own below it; the status reset replaces both
-  // (the report stays open through the title strip's button).
+void MainWindow::showCompletion(const texts::BatchCounts& counts, const QString& ksFolder, bool withReportLink) {
+  // The completion text with what the batch counted, then on a line of
+  // their own the KS output folder (a link that opens it) and the link to
+  // the batch's report; the status reset replaces them all (the report
+  // stays open through the title strip's button).
   QStringList lines;
   for (const std::string& line : texts::completionLines(counts)) lines << QString::fromStdString(line);
   statusLines_ = lines;
-  if (!withReportLink) return topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_));
-  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_, QString::fromLatin1(kShowReportHref),
-                                                   QString::fromUtf8(texts::kShowReport)));
+  QList<CaptionLink> links;
+  if (!ksFolder.isEmpty()) {
+    // Shortened in the middle where it is wider than the caption: the drive
+    // and the folder's own name stay in sight; the link opens the whole path.
+    QFont face = topPanel_->font();
+    face.setFamilies({QString::fromUtf8(kCaptionFontFace)});
+    const QFontMetrics metrics(face);
+    int room = topPanel_->width() - kCaptionSideRoom;
+    if (withReportLink)
+      room -= metrics.horizontalAdvance(QString::fromUtf8(kCaptionLinkSeparator) + QString::fromUtf8(texts::kShowReport));
+    links.append({QString::fromLatin1(kOpenKsFolderHref),
+                  metrics.elidedText(QDir::toNativeSeparators(ksFolder), Qt::ElideMiddle, room)});
+  }
+  if (withReportLink) links.append({QString::fromLatin1(kShowReportHref), QString::fromUtf8(texts::kShowReport)});
+  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_, links));
+}
+
+void MainWindow::openKsOutputFolder() {
+  if (!ksOutputFolder_.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ksOutputFolder_));
 }
 
 void MainWindow::setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report) {

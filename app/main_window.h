@@ -130,7 +130,8 @@ class MainWindow : public QWidget {
   void startBatch(BatchPlan plan);
   struct BatchResult;
   void finishBatch(const BatchResult& result);
-  void showCompletion(const texts::BatchCounts& counts, bool withReportLink);
+  void showCompletion(const texts::BatchCounts& counts, const QString& ksFolder, bool withReportLink);
+  void openKsOutputFolder();  // the completion caption's folder link
   // Holds the report of the last batch that analysed KS files, and offers it.
   void setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report);
   report::SaveDialogs reportSaveDialogs();

@@ -188,8 +188,10 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->size(), QSize(395, 221));
     QVERIFY(window_->drivingReport());
     QCOMPARE(window_->drivingReport()->trips().size(), std::size_t(11));
-    QCOMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Completion),
-                                                             QStringLiteral("report"), QStringLiteral("운행 분석 보기")));
+    // Below the completion text: the KS output folder, then the report.
+    const QList<CaptionLink> links = {{QStringLiteral("ks-folder"), QDir::toNativeSeparators(path("s/" + kKs) + "/")},
+                                      {QStringLiteral("report"), QStringLiteral("운행 분석 보기")}};
+    QCOMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Completion), links));
 
     const auto link = linkIn(topPanel, QStringLiteral("report"));
     QVERIFY(link);
