@@ -765,6 +765,9 @@ void MainWindow::openReportWindow() {
     reportWindow_->setAttribute(Qt::WA_DeleteOnClose);
     // Its saves are confirmed where the window's are: in the caption.
     connect(reportWindow_, &report::ReportWindow::saved, this, &MainWindow::showSaved);
+    // Centred on this window as before, but its buttons never under the taskbar or off a small screen.
+    if (const QScreen* s = screen())
+      placeInsideWorkArea(*reportWindow_, frameGeometry().center(), s->availableGeometry());
   }
   reportWindow_->show();
   reportWindow_->raise();

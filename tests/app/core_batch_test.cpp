@@ -22,6 +22,7 @@
 #include "app/main_window.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
+#include "app/window_geometry.h"
 #include "app/synthetic_drop.h"
 #include "base/utf8_path.h"
 #include "grids/detail_grid_models.h"
@@ -200,6 +201,19 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->reportWindow()->report(), window_->drivingReport());
     QCOMPARE(window_->reportWindow()->tripView()->model()->rowCount(), 11);
     QCOMPARE(window_->size(), QSize(395, 221));
+    // It opens inside the screen's work area and fits a small one: 1366 x
+    // 768 at 125 % leaves 1093 x 582 beside the taskbar, its save buttons in sight.
+    vorn::report::ReportWindow* reportWindow = window_->reportWindow();
+    QVERIFY(window_->screen()->availableGeometry().contains(reportWindow->frameGeometry()));
+    const QRect small(0, 0, 1093, 582);
+    placeInsideWorkArea(*reportWindow, QPoint(546, 291), small);
+    QTRY_VERIFY2(small.contains(reportWindow->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(reportWindow->width()).arg(reportWindow->height())));
+    for (const char* name : {"csvButton", "pdfButton"}) {
+      const auto* save = reportWindow->findChild<QAbstractButton*>(QString::fromLatin1(name));
+      QVERIFY(save && save->isVisible());
+      QVERIFY(reportWindow->rect().contains(QRect(save->mapTo(reportWindow, QPoint()), save->size())));
+    }
     // Its saves start in the KS output folder and are confirmed in the caption.
     script_.saveNames.push_back(path("s/report"));
     window_->reportWindow()->findChild<QAbstractButton*>(QStringLiteral("csvButton"))->click();
