@@ -75,6 +75,13 @@ std::vector<ReportRow> DrivingReport::unrankedDrivers() const {
   return drivers;
 }
 
+std::map<std::string, int> DrivingReport::driverRanks() const {
+  std::map<std::string, int> ranks;
+  int rank = 0;
+  for (const ReportRow& r : highestRates(static_cast<std::size_t>(-1))) ranks.emplace(r.driverCode, ++rank);
+  return ranks;
+}
+
 const std::vector<FolderColumn>& folderColumns() {
   static const std::vector<FolderColumn> columns = [] {
     std::vector<FolderColumn> c;

@@ -76,6 +76,9 @@ class DrivingReport {
   // The drivers who drove less than options().rankingMinKm, in driver-code
   // order: listed, not ranked.
   std::vector<ReportRow> unrankedDrivers() const;
+  // Driver code -> place in that ranking (1 for the highest rate), for the
+  // drivers who are ranked.
+  std::map<std::string, int> driverRanks() const;
 
  private:
   AnalysisOptions options_;

@@ -46,12 +46,8 @@ std::string periodText(const PeriodReport& r) {
 }
 
 
-void csvLine(std::string& out, const std::vector<std::string>& cells) {
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out += ',';
-    out += csvField(cells[i]);
-  }
-  out += "\r\n";
+void csvLine(std::string& out, const std::vector<std::string>& cells, const std::vector<bool>& codes = {}) {
+  out += analysis::csvLine(cells, codes);
 }
 
 void htmlText(std::string& out, const std::string& s) { out += htmlEscaped(s); }
@@ -125,7 +121,8 @@ std::string periodReportCsv(const PeriodReport& report) {
     out += "\r\n";
     csvLine(out, {t.title});
     csvLine(out, t.headings);
-    for (const auto& row : t.rows) csvLine(out, row);
+    const std::vector<bool> codes = codeColumns(t.headings);
+    for (const auto& row : t.rows) csvLine(out, row, codes);
   }
   return out;
 }

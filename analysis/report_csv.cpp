@@ -16,12 +16,8 @@ namespace vorn::analysis {
 
 namespace {
 
-void csvLine(ReportOutput& out, const std::vector<std::string>& cells) {
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (i) out += ',';
-    out += csvField(cells[i]);
-  }
-  out += "\r\n";
+void csvLine(ReportOutput& out, const std::vector<std::string>& cells, const std::vector<bool>& codes = {}) {
+  out += analysis::csvLine(cells, codes);
 }
 
 }  // namespace
@@ -40,16 +36,18 @@ void writeCsv(ReportOutput& out, const DrivingReport& report) {
   csvLine(out, {"운행 분석 보고서"});
   csvLine(out, {assumedLimitNotice(report.options().thresholds)});
   out += "\r\n";
+  const std::vector<bool> rowCodes = codeColumns(rowHeadings());
   csvLine(out, rowHeadings());
-  csvLine(out, rowCells("전체", report.total()));
+  csvLine(out, rowCells("전체", report.total()), rowCodes);
   for (Grouping g : {Grouping::Vehicle, Grouping::Driver})
     for (bool perDay : {false, true})
-      for (const ReportRow& row : report.rows(g, perDay)) csvLine(out, rowCells(rowKind(g, perDay), row));
+      for (const ReportRow& row : report.rows(g, perDay)) csvLine(out, rowCells(rowKind(g, perDay), row), rowCodes);
   out += "\r\n";
   csvLine(out, {"행동 목록"});
+  const std::vector<bool> eventCodes = codeColumns(eventHeadings());
   csvLine(out, eventHeadings());
   for (const TripAnalysis& trip : report.trips())
-    for (const DrivingEvent& e : trip.events) csvLine(out, eventCells(trip, e));
+    for (const DrivingEvent& e : trip.events) csvLine(out, eventCells(trip, e), eventCodes);
   out += "\r\n";
   csvLine(out, {"범례"});
   for (const std::string& line : legendLines(report.options().thresholds)) csvLine(out, {line});

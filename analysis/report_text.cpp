@@ -1,5 +1,6 @@
 #include "analysis/report_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -198,6 +199,34 @@ std::string csvField(std::string s) {
   std::string q = "\"";
   for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
   return q + "\"";
+}
+
+namespace {
+
+// A code of digits as a spreadsheet keeps it: a formula that gives the text,
+// so that an 18-digit driver code keeps every digit (as a number it would be
+// rounded to 15, 9.95E+17 on screen) and a leading zero stays. Only digits
+// go inside the formula, so nothing of the file can make it do more.
+std::string csvCodeField(const std::string& s) {
+  const bool digits = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return digits ? "=\"" + s + "\"" : csvField(s);
+}
+
+}  // namespace
+
+std::string csvLine(const std::vector<std::string>& cells, const std::vector<bool>& codeColumns) {
+  std::string line;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i) line += ',';
+    line += i < codeColumns.size() && codeColumns[i] ? csvCodeField(cells[i]) : csvField(cells[i]);
+  }
+  return line + "\r\n";
+}
+
+std::vector<bool> codeColumns(const std::vector<std::string>& headings) {
+  std::vector<bool> codes;
+  for (const std::string& h : headings) codes.push_back(h.ends_with("코드"));
+  return codes;
 }
 
 

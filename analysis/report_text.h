@@ -46,6 +46,11 @@ std::vector<std::string> legendLines(const ThresholdTable& thresholds);
 // text a spreadsheet would run as a formula (=, +, -, @, a tab or CR first,
 // not a number) gets a leading apostrophe, which makes it shown as text.
 std::string csvField(std::string s);
+// A CSV line of cells; the cells under a heading that names a code
+// (codeColumns) written as text.
+std::string csvLine(const std::vector<std::string>& cells, const std::vector<bool>& codeColumns = {});
+// Which columns hold codes: the headings that end in "코드" ("운전자 코드").
+std::vector<bool> codeColumns(const std::vector<std::string>& headings);
 // The text with &, <, > and " as HTML entities.
 std::string htmlEscaped(const std::string& s);
 

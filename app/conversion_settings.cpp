@@ -7,11 +7,25 @@
 
 namespace vorn::app {
 
-bool writeMovedTripsAgain() {
+namespace {
+
+QString settingText(const char* key) {
   const QSettings settings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
                            QString::fromUtf8(kSettingsApplication));
-  const QString value = settings.value(QString::fromUtf8(kWriteMovedAgainKey)).toString().trimmed().toLower();
+  return settings.value(QString::fromUtf8(key)).toString().trimmed().toLower();
+}
+
+}  // namespace
+
+bool writeMovedTripsAgain() {
+  const QString value = settingText(kWriteMovedAgainKey);
   return value == QLatin1String("true") || value == QLatin1String("1") || value == QLatin1String("yes");
+}
+
+double rankFromKm() {
+  bool number = false;
+  const double km = settingText(kRankFromKmKey).toDouble(&number);
+  return number && km >= 0 && km <= 100000 ? km : 100;
 }
 
 }  // namespace vorn::app

@@ -3,10 +3,16 @@
 namespace vorn::app {
 
 inline constexpr const char* kWriteMovedAgainKey = "conversion/writeMovedTripsAgain";
+inline constexpr const char* kRankFromKmKey = "report/rankFromKm";
 
 // True when the setting asks for trips whose KS files were moved out of the
 // KS output folder to be written again (the command line's --again); off
 // unless the setting is a true value.
 bool writeMovedTripsAgain();
+
+// The distance from which the report window ranks a driver (the command
+// line's --rank-from): the setting when it is a number from 0 to 100000,
+// else 100 km.
+double rankFromKm();
 
 }  // namespace vorn::app

@@ -86,7 +86,9 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   // the trip's seconds from the DTG file again when they show it. The
   // analysis runs beside the batch and has caught up when the batch tells it
   // has finished, before the window hears it.
-  auto report = std::make_shared<analysis::DrivingReport>();
+  analysis::AnalysisOptions reportOptions;
+  reportOptions.rankingMinKm = rankFromKm();
+  auto report = std::make_shared<analysis::DrivingReport>(reportOptions);
   outcome.report = report;
   analysis::AnalysingEvents analysing(told, *report, clock);
   BatchRunner runner(trips, logs, analysing, clock);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -28,11 +29,15 @@ class Dialogs {
   // "국토부 파일 경로를 지정하시겠습니까?" with "예" and "아니요", centred on the window.
   virtual DialogAnswer askOutputFolderQuestion(QWidget* parent) = 0;
 
-  // The file-save dialog of the exports: no filter, no default extension. It asks nothing about
-  // replacing a file: the file written is the name with its extension
+  // The file-save dialog of the exports. It asks nothing about replacing a
+  // file: the file written is the name with its extension
   // (grids/save_name.h), and confirmReplace() asks about that one. It
-  // starts at `suggested` (a folder and a name, or a name alone).
-  virtual std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested) = 0;
+  // starts at `suggested` (a folder and a name, or a name alone). Without
+  // `fileTypes`: no filter, no default extension; with them (".csv",
+  // ".xlsx", ...): one filter each, the first chosen, and a name without
+  // any of them gets the chosen one's.
+  virtual std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested,
+                                                const QStringList& fileTypes = {}) = 0;
 
   // "<file> 파일이 이미 있습니다. 바꾸시겠습니까?" with "예" and "아니요"; true for "예".
   virtual bool confirmReplace(QWidget* parent, const QString& fileName) = 0;

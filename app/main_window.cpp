@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -743,10 +744,12 @@ void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
 
 report::SaveDialogs MainWindow::reportSaveDialogs() {
   report::SaveDialogs d;
-  d.chooseFile = [this](QWidget* parent, const QString& extension) -> std::optional<QString> {
-    const auto name = dialogs_->chooseSaveName(parent, suggestedSaveName(QStringLiteral("운행분석")));
+  d.chooseFile = [this](QWidget* parent, const QStringList& fileTypes) -> std::optional<QString> {
+    const auto name = dialogs_->chooseSaveName(parent, suggestedSaveName(QStringLiteral("운행분석")), fileTypes);
     if (!name) return std::nullopt;  // cancelled: nothing is written
-    const QString file = name->endsWith(extension, Qt::CaseInsensitive) ? *name : *name + extension;
+    const bool typed = std::any_of(fileTypes.begin(), fileTypes.end(),
+                                   [&](const QString& t) { return name->endsWith(t, Qt::CaseInsensitive); });
+    const QString file = typed ? *name : *name + fileTypes.value(0);
     if (QFileInfo::exists(file) && !dialogs_->confirmReplace(parent, file)) return std::nullopt;
     return file;
   };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -5,10 +7,19 @@
 
 #include "app/dialogs.h"
 #include "app/folder_memory.h"
+#include "texts/report_texts.h"
 #include "texts/user_texts.h"
 
 namespace vorn::app {
 namespace {
+
+// The dialog's filter of a file type: ".csv" -> "CSV (쉼표로 분리) (*.csv)".
+QString fileTypeFilter(const QString& extension) {
+  if (extension == QLatin1String(".csv")) return QString::fromUtf8(texts::report::kCsvFileType);
+  if (extension == QLatin1String(".xlsx")) return QString::fromUtf8(texts::report::kXlsxFileType);
+  if (extension == QLatin1String(".pdf")) return QString::fromUtf8(texts::report::kPdfFileType);
+  return QStringLiteral("*") + extension;
+}
 
 class SystemDialogs final : public Dialogs {
  public:
@@ -40,10 +51,17 @@ class SystemDialogs final : public Dialogs {
     return DialogAnswer::Closed;
   }
 
-  std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested) override {
-    const QString name =
-        QFileDialog::getSaveFileName(parent, {}, suggested, {}, nullptr, QFileDialog::DontConfirmOverwrite);
+  std::optional<QString> chooseSaveName(QWidget* parent, const QString& suggested,
+                                        const QStringList& fileTypes) override {
+    QStringList filters;
+    for (const QString& type : fileTypes) filters << fileTypeFilter(type);
+    QString chosen = filters.value(0);
+    QString name = QFileDialog::getSaveFileName(parent, {}, suggested, filters.join(QStringLiteral(";;")), &chosen,
+                                                QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
+    const bool typed = std::any_of(fileTypes.begin(), fileTypes.end(),
+                                   [&](const QString& t) { return name.endsWith(t, Qt::CaseInsensitive); });
+    if (!fileTypes.isEmpty() && !typed) name += fileTypes.value(std::max<qsizetype>(0, filters.indexOf(chosen)));
     return name;
   }
 

@@ -1,5 +1,7 @@
 #include "report/report_models.h"
 
+#include <limits>
+
 #include "analysis/report_text.h"
 #include "report/ui_text.h"
 #include "texts/report_texts.h"
@@ -13,9 +15,11 @@ QString text(const std::string& s) { return QString::fromStdString(s); }
 // Indices into analysis::rowHeadings().
 constexpr std::size_t kPlateHeading = 1, kClassHeading = 2, kDriverCodeHeading = 3, kDriverNameHeading = 4,
                       kDateHeading = 5, kDurationHeading = 7,  // "운행 시간", sorted by its seconds
-    kFirstFolderHeading = 11;
-// The column that holds every result folder's count in one text.
+    kDistanceHeading = 8, kFirstFolderHeading = 11;
+// The column that holds every result folder's count in one text, and the
+// drivers' place in the ranking.
 constexpr std::size_t kFoldersColumn = static_cast<std::size_t>(-1);
+constexpr std::size_t kRankHeading = static_cast<std::size_t>(-2);
 
 bool isFolderHeading(std::size_t i) {
   return i >= kFirstFolderHeading && i < kFirstFolderHeading + analysis::folderColumns().size();
@@ -23,9 +27,10 @@ bool isFolderHeading(std::size_t i) {
 
 // The row table's columns that say something about this kind of row over
 // the batch: never the kind nor the day; the plate and class for vehicles
-// only, the driver's code and name for drivers only; then the rate per
-// 100 km and the total, which a reader compares first and which must not
-// need a scroll to the right; the result folders in one column, so that the
+// only, the driver's code and name for drivers only; then (drivers) the
+// place in the ranking, the rate per 100 km with the kilometres it is over,
+// and the total, which a reader compares first and which must not need a
+// scroll to the right; the result folders in one column, so that the
 // behaviours fit beside them.
 std::vector<std::size_t> columnsFor(ReportRowModel::Kind kind) {
   const std::size_t count = analysis::rowHeadings().size();
@@ -33,11 +38,13 @@ std::vector<std::size_t> columnsFor(ReportRowModel::Kind kind) {
   std::vector<std::size_t> k;
   for (std::size_t i = 1; i < count; ++i) {
     if (i == kDateHeading && kind != ReportRowModel::Kind::Total) {  // right after the vehicle or driver
+      if (kind == ReportRowModel::Kind::Drivers) k.push_back(kRankHeading);
       k.push_back(rate);
+      k.push_back(kDistanceHeading);
       k.push_back(total);
     }
     if (i == kDateHeading) continue;
-    if ((i == rate || i == total) && kind != ReportRowModel::Kind::Total) continue;  // placed above
+    if ((i == rate || i == total || i == kDistanceHeading) && kind != ReportRowModel::Kind::Total) continue;  // placed above
     const bool vehicle = i == kPlateHeading || i == kClassHeading;
     const bool driver = i == kDriverCodeHeading || i == kDriverNameHeading;
     if (vehicle && kind != ReportRowModel::Kind::Vehicles) continue;
@@ -72,14 +79,21 @@ bool numeric(const QString& cell) {
 ReportRowModel::ReportRowModel(Kind kind, QObject* parent)
     : QAbstractTableModel(parent), columns_(columnsFor(kind)) {}
 
-void ReportRowModel::setRows(std::vector<analysis::ReportRow> rows) {
+void ReportRowModel::setRows(std::vector<analysis::ReportRow> rows, const std::map<std::string, int>& ranks) {
   beginResetModel();
   rows_ = std::move(rows);
+  ranks_.clear();
   cells_.clear();
   for (const analysis::ReportRow& r : rows_) {
+    const auto ranked = ranks.find(r.driverCode);
+    ranks_.push_back(ranked == ranks.end() ? 0 : ranked->second);
     const std::vector<std::string> all = analysis::rowCells({}, r);
     std::vector<QString> kept;
-    for (std::size_t i : columns_) kept.push_back(text(i == kFoldersColumn ? analysis::foldersText(r) : all[i]));
+    for (std::size_t i : columns_) {
+      if (i == kFoldersColumn) kept.push_back(text(analysis::foldersText(r)));
+      else if (i == kRankHeading) kept.push_back(ranks_.back() ? QString::number(ranks_.back()) : QStringLiteral("-"));
+      else kept.push_back(text(all[i]));
+    }
     cells_.push_back(std::move(kept));
   }
   endResetModel();
@@ -99,13 +113,19 @@ QVariant ReportRowModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole: return cell;
     case kSortRole:
+      // The ranked first, in their order; the others below them.
+      if (columns_[static_cast<std::size_t>(index.column())] == kRankHeading) {
+        // The unranked in the order they were given, whatever the sort before.
+        const int rank = ranks_[static_cast<std::size_t>(index.row())];
+        return rank ? rank : std::numeric_limits<int>::max() / 2 + index.row();
+      }
       if (columns_[static_cast<std::size_t>(index.column())] == kDurationHeading)
         return static_cast<double>(rows_[static_cast<std::size_t>(index.row())].seconds);
       return sortValue(cell);
     case Qt::TextAlignmentRole: {
       // Figures to the right; names, codes and the folder text to the left.
       const std::size_t heading = columns_[static_cast<std::size_t>(index.column())];
-      const bool figure = heading > kDateHeading && heading != kFoldersColumn && numeric(cell);
+      const bool figure = (heading > kDateHeading && heading != kFoldersColumn && numeric(cell)) || heading == kRankHeading;
       return QVariant(figure ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     }
     default: return {};
@@ -116,12 +136,14 @@ QVariant ReportRowModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole) {
     // A figure's first click puts the worst (the most) at the top.
     const std::size_t heading = columns_[static_cast<std::size_t>(section)];
-    return heading > kDateHeading && heading != kFoldersColumn ? Qt::DescendingOrder : Qt::AscendingOrder;
+    return heading > kDateHeading && heading != kFoldersColumn && heading != kRankHeading ? Qt::DescendingOrder
+                                                                                        : Qt::AscendingOrder;
   }
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
     return QAbstractTableModel::headerData(section, orientation, role);
   const std::size_t heading = columns_[static_cast<std::size_t>(section)];
   if (heading == kFoldersColumn) return ui(texts::report::kResultFolder);
+  if (heading == kRankHeading) return ui(texts::report::kRank);
   return text(analysis::rowHeadings()[heading]);
 }
 

@@ -3,7 +3,9 @@
 // over the whole batch, and one row per analysed KS file. Texts are those of the CSV and
 // HTML reports (analysis/report_text.h); Qt::UserRole gives the value a
 // column sorts by (numbers as numbers, durations in seconds).
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -22,10 +24,13 @@ class ReportRowModel : public QAbstractTableModel {
   enum class Kind { Total, Vehicles, Drivers };
   explicit ReportRowModel(Kind kind, QObject* parent = nullptr);
 
-  void setRows(std::vector<analysis::ReportRow> rows);
+  // `ranks`: driver code -> place in the ranking (DrivingReport::driverRanks),
+  // for the drivers' table's "순위"; a driver without one is not ranked.
+  void setRows(std::vector<analysis::ReportRow> rows, const std::map<std::string, int>& ranks = {});
   const analysis::ReportRow& row(int index) const { return rows_.at(static_cast<std::size_t>(index)); }
-  // Of the drivers' table: the column of the driver code, for filtering the trip list.
+  // Of the drivers' table: the column of the driver code, and of the rank.
   static constexpr int kDriverCodeColumn = 0;
+  static constexpr int kRankColumn = 2;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,6 +40,7 @@ class ReportRowModel : public QAbstractTableModel {
  private:
   std::vector<std::size_t> columns_;  // indices into analysis::rowHeadings()
   std::vector<analysis::ReportRow> rows_;
+  std::vector<int> ranks_;  // per row; 0: not ranked
   std::vector<std::vector<QString>> cells_;  // made once per row: a few hundred drivers at most
 };
 

@@ -9,6 +9,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include "analysis/report_text.h"
@@ -37,11 +38,13 @@ constexpr double kLegendSpacing = 4;
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 // The pages as they fill: where the next line goes, and a new page with its
-// footer when it does not fit.
+// footer when it does not fit. The footer holds `notice` at its left, so
+// that a page printed or handed on alone still says it.
 class Pages {
  public:
-  Pages(QPdfWriter& writer, QPainter& painter)
-      : writer_(writer), p_(painter), width_(writer.width()), bottom_(writer.height() - kFooterHeight) {
+  Pages(QPdfWriter& writer, QPainter& painter, QString notice)
+      : writer_(writer), p_(painter), width_(writer.width()), bottom_(writer.height() - kFooterHeight),
+        notice_(std::move(notice)) {
     footer();
   }
 
@@ -68,8 +71,11 @@ class Pages {
   void footer() {
     p_.save();
     p_.setPen(QColor(0x77, 0x77, 0x77));
-    p_.drawText(QRectF(0, bottom_, width_, kFooterHeight), Qt::AlignRight | Qt::AlignBottom,
-                ui(texts::report::kPdfFooter).arg(count_));
+    const QString page = ui(texts::report::kPdfFooter).arg(count_);
+    p_.drawText(QRectF(0, bottom_, width_, kFooterHeight), Qt::AlignRight | Qt::AlignBottom, page);
+    const double room = width_ - p_.fontMetrics().horizontalAdvance(page) - 2 * kGap;
+    p_.drawText(QRectF(0, bottom_, room, kFooterHeight), Qt::AlignLeft | Qt::AlignBottom,
+                p_.fontMetrics().elidedText(notice_, Qt::ElideRight, int(room)));
     p_.restore();
   }
 
@@ -77,6 +83,7 @@ class Pages {
   QPainter& p_;
   double width_;
   double bottom_;
+  QString notice_;
   int count_ = 1;
 };
 
@@ -95,6 +102,11 @@ void heading(Pages& pages, const QString& title, int pixelSize = 13) {
 
 }  // namespace
 
+QStringList headingWords(const QString& heading) {
+  static const QRegularExpression breaks(QStringLiteral(" +|(?=\\()"));
+  return heading.split(breaks, Qt::SkipEmptyParts);
+}
+
 std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFontMetricsF& fm, double pageWidth) {
   const int columns = model.columnCount();
   // Each column as wide as its widest cell and its heading on one line when
@@ -107,7 +119,7 @@ std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFont
   for (int c = 0; c < columns; ++c) {
     const QString heading = model.headerData(c, Qt::Horizontal).toString();
     double word = 0;
-    for (const QString& w : heading.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString& w : headingWords(heading))
       word = std::max(word, fm.horizontalAdvance(w) + 2 * kCellPadding);
     double cells = 0;
     for (int r = 0; r < model.rowCount(); ++r)
@@ -137,8 +149,11 @@ std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFont
 
 namespace {
 
-// A heading's unit stays on one line: "(km/h)" is not broken after its slash.
-QString unbrokenUnits(QString heading) { return heading.replace(QLatin1Char('/'), QStringLiteral("/\u2060")); }
+// A heading's unit stays on one line: "(km/h)" is not broken after its
+// slash; it may go to a line of its own (a zero-width space before it).
+QString unbrokenUnits(QString heading) {
+  return heading.replace(QLatin1Char('/'), QStringLiteral("/\u2060")).replace(QLatin1Char('('), QStringLiteral("\u200B("));
+}
 
 // A model's rows as a table across the page: the headings wrapped between
 // words onto up to three lines and repeated on every page; cells elided to
@@ -309,16 +324,21 @@ PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& rep
       return {0, ui(texts::report::kCannotWritePdf).arg(file)};
     }
     painter.setFont(reportFont(kFontPixels));
-    Pages flow(writer, painter);
+    const QString notice = text(analysis::assumedLimitNotice(report.options().thresholds));
+    Pages flow(writer, painter, notice);
 
     heading(flow, ui(texts::report::kReportTitle), 18);
+    paragraph(flow, notice);
     ReportRowModel total(ReportRowModel::Kind::Total);
     total.setRows({report.total()});
     heading(flow, ui(texts::report::kWholeBatch));
     table(flow, total);
+    // The drivers as ranked, those who drove too little to be ranked below.
+    std::vector<analysis::ReportRow> driverRows = report.highestRates(static_cast<std::size_t>(-1));
+    for (analysis::ReportRow& r : report.unrankedDrivers()) driverRows.push_back(std::move(r));
     ReportRowModel drivers(ReportRowModel::Kind::Drivers);
-    drivers.setRows(report.rows(analysis::Grouping::Driver, false));
-    heading(flow, ui(texts::report::kPerDriver));
+    drivers.setRows(std::move(driverRows), report.driverRanks());
+    heading(flow, ui(texts::report::kPerDriverRanked).arg(text(analysis::fixed(report.options().rankingMinKm, 0))));
     table(flow, drivers);
     ReportRowModel vehicles(ReportRowModel::Kind::Vehicles);
     vehicles.setRows(report.rows(analysis::Grouping::Vehicle, false));

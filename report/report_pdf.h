@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QFontMetricsF;
@@ -42,5 +43,9 @@ PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& rep
 // as wide as its heading's longest word and, while the page allows, as its
 // widest cell, with room on both sides of every cell.
 std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFontMetricsF& metrics, double pageWidth);
+
+// The pieces a table heading may break between: its words, and a unit in
+// brackets apart from the word it follows ("최고", "속도", "(km/h)").
+QStringList headingWords(const QString& heading);
 
 }  // namespace vorn::report

@@ -81,7 +81,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   resize(1180, 860);
 
   drivers_ = new ReportRowModel(ReportRowModel::Kind::Drivers, this);
-  drivers_->setRows(report_->rows(analysis::Grouping::Driver, false));
+  drivers_->setRows(report_->rows(analysis::Grouping::Driver, false), report_->driverRanks());
   driverSort_ = new QSortFilterProxyModel(this);
   driverSort_->setSourceModel(drivers_);
   driverSort_->setSortRole(kSortRole);
@@ -94,14 +94,23 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   auto* summaryLabel = new QLabel(summary(*report_), this);
   summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+  // Said before any figure, as every report says it: 과속 counts against an
+  // assumed limit, not the road's.
+  auto* notice = new QLabel(ui(texts::report::kSpeedLimitNote)
+                                .arg(text(analysis::assumedLimitNotice(report_->options().thresholds))),
+                            this);
+  notice->setObjectName(QStringLiteral("speedLimitNotice"));
+  notice->setWordWrap(true);
+  notice->setStyleSheet(QStringLiteral("QLabel{border:1px solid #b70;background:#fff6e0;padding:3px 6px}"));
 
   auto* splitter = new QSplitter(Qt::Vertical, this);
   auto* driverBox = new QWidget(splitter);
   auto* driverLayout = new QVBoxLayout(driverBox);
   driverLayout->setContentsMargins(0, 0, 0, 0);
-  driverLayout->addWidget(caption(ui(texts::report::kPerDriver), driverBox));
+  driverLayout->addWidget(caption(
+      ui(texts::report::kPerDriverRanked).arg(text(analysis::fixed(report_->options().rankingMinKm, 0))), driverBox));
   driverView_ = makeView(driverSort_, "driverView", driverBox);
-  driverView_->sortByColumn(ReportRowModel::kDriverCodeColumn, Qt::AscendingOrder);
+  driverView_->sortByColumn(ReportRowModel::kRankColumn, Qt::AscendingOrder);  // ranked first, the others below
   driverLayout->addWidget(driverView_);
 
   auto* tripBox = new QWidget(splitter);
@@ -168,9 +177,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   splitter->setStretchFactor(2, 1);
 
   auto* buttons = new QHBoxLayout;
-  auto* legend = new QLabel(ui(texts::report::kSpeedLimitNote), this);
-  legend->setObjectName(QStringLiteral("legendNote"));
-  buttons->addWidget(legend, 1);
+  buttons->addStretch(1);
   pdfProgress_ = new QProgressBar(this);
   pdfProgress_->setObjectName(QStringLiteral("pdfProgress"));
   pdfProgress_->setFormat(ui(texts::report::kPdfSaving));
@@ -204,6 +211,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(summaryLabel);
+  layout->addWidget(notice);
   layout->addWidget(splitter, 1);
   layout->addLayout(buttons);
 
@@ -402,7 +410,7 @@ std::vector<std::size_t> ReportWindow::pdfTripPages() const {
 void ReportWindow::savePdf() {
   if (savingPdf()) return;
   std::vector<std::size_t> tripPages = pdfTripPages();
-  const auto file = dialogs_.chooseFile(this, QStringLiteral(".pdf"));
+  const auto file = dialogs_.chooseFile(this, {QStringLiteral(".pdf")});
   if (!file) return;
   // A page per KS file, each with its seconds read again: a batch of many
   // takes a while, and the window goes on meanwhile.
@@ -439,10 +447,13 @@ void ReportWindow::pdfWritten() {
 }
 
 void ReportWindow::saveCsv() {
-  const auto file = dialogs_.chooseFile(this, QStringLiteral(".csv"));
+  const auto file = dialogs_.chooseFile(this, {QStringLiteral(".csv"), QStringLiteral(".xlsx")});
   if (!file) return;
   try {
-    analysis::writeReport(utf8Path(file->toUtf8().toStdString()), analysis::ReportFormat::Csv, *report_);
+    const std::filesystem::path path = utf8Path(file->toUtf8().toStdString());
+    const analysis::ReportFormat format =
+        analysis::reportFormatFor(path) == analysis::ReportFormat::Xlsx ? analysis::ReportFormat::Xlsx : analysis::ReportFormat::Csv;
+    analysis::writeReport(path, format, *report_);
   } catch (const std::exception& e) {
     return dialogs_.showError(this, QString::fromStdString(texts::errorMessage(e)));
   }

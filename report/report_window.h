@@ -2,7 +2,7 @@
 // The report window of a batch: the whole batch in one line, the drivers'
 // table (sortable; a selected driver narrows the trip list to their trips),
 // the trips, and for the selected trip its speed chart and its track; and
-// the report saved as PDF or CSV.
+// the report saved as PDF, CSV or Excel workbook.
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -32,10 +32,11 @@ class ReportRowModel;
 class TripListModel;
 
 // What the window asks of its opener when it saves: the file to write for
-// the export with `extension` (".pdf", ".csv"), once the operator has agreed
-// to replace it, or nothing; and the error box.
+// an export of one of `fileTypes` (".pdf"; ".csv" or ".xlsx"), ending in
+// one of them, once the operator has agreed to replace it, or nothing; and
+// the error box.
 struct SaveDialogs {
-  std::function<std::optional<QString>(QWidget* parent, const QString& extension)> chooseFile;
+  std::function<std::optional<QString>(QWidget* parent, const QStringList& fileTypes)> chooseFile;
   std::function<void(QWidget* parent, const QString& text)> showError;
 };
 
@@ -53,7 +54,7 @@ class ReportWindow : public QWidget {
   enum class PdfScope { Whole, SelectedDriver, SelectedTrips };
   void savePdf();
   bool savingPdf() const { return savingPdf_; }
-  void saveCsv();  // "CSV로 저장"
+  void saveCsv();  // "CSV·Excel로 저장": the file's ending says which
 
   // Selects the trip of this index in report().trips() (shown in the trip
   // list if a driver filter hid it); its charts follow.

@@ -35,7 +35,7 @@ class AnswerNo final : public Dialogs {
  public:
   std::optional<QString> chooseFolder(QWidget*, FolderDialog) override { return std::nullopt; }
   DialogAnswer askOutputFolderQuestion(QWidget*) override { return DialogAnswer::No; }
-  std::optional<QString> chooseSaveName(QWidget*, const QString&) override { return std::nullopt; }
+  std::optional<QString> chooseSaveName(QWidget*, const QString&, const QStringList&) override { return std::nullopt; }
   bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
   void showWarning(QWidget*, const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }

@@ -13,6 +13,7 @@
 
 #include "analysis/analysing_events.h"
 #include "analysis/report_files.h"
+#include "analysis/report_text.h"
 #include "run/batch.h"
 #include "support/golden.h"
 #include "support/recording_events.h"
@@ -107,6 +108,20 @@ TEST(DrivingReport, TheCsvNeverHandsASpreadsheetAFormula) {
   EXPECT_NE(csv.find(",급좌회전,"), std::string::npos);
   EXPECT_NE(csv.find(",-75,"), std::string::npos) << "a negative number stays a number";
   EXPECT_EQ(csv.find(",'-75,"), std::string::npos);
+}
+
+// A driver code of digits keeps every digit and its leading zero in a
+// spreadsheet: it goes in as text, wherever a code column is.
+TEST(DrivingReport, TheCsvGivesDriverCodesAsText) {
+  DrivingReport report;
+  report.add(trip("서울12가3456", "012345678901234567", 1, 50, {Behaviour::LeftTurn}));
+  report.add(trip("서울12가3457", "=1+1", 1, 50, {}));
+  const std::string csv = reportCsv(report);
+  EXPECT_NE(csv.find(",=\"012345678901234567\","), std::string::npos) << csv;
+  EXPECT_EQ(csv.find(",012345678901234567,"), std::string::npos) << "no row gives the code as a number";
+  EXPECT_NE(csv.find(",'=1+1,"), std::string::npos) << "a code that is no number is guarded as any text";
+  EXPECT_EQ(csvLine({"1", "00", "7"}, {false, true, false}), "1,=\"00\",7\r\n");
+  EXPECT_EQ(codeColumns({"차량번호", "운전자 코드", "차량번호·운전자 코드"}), (std::vector<bool>{false, true, true}));
 }
 
 TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {

@@ -41,8 +41,8 @@ class FakeDialogs final : public Dialogs {
     s_.questions.pop_front();
     return answer;
   }
-  std::optional<QString> chooseSaveName(QWidget*, const QString& suggested) override {
-    s_.asked << QStringLiteral("save");
+  std::optional<QString> chooseSaveName(QWidget*, const QString& suggested, const QStringList& fileTypes) override {
+    s_.asked << (fileTypes.isEmpty() ? QStringLiteral("save") : QStringLiteral("save ") + fileTypes.join(QLatin1Char(' ')));
     s_.suggestedNames << suggested;
     return takeName(s_.saveNames);
   }

@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QProcess>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -153,8 +155,8 @@ class ReportWindowTest : public QObject {
   QStringList asked_, errors_;
 
   SaveDialogs dialogs() {
-    return {[this](QWidget*, const QString& extension) {
-              asked_ << extension;
+    return {[this](QWidget*, const QStringList& fileTypes) {
+              asked_ << fileTypes.join(QLatin1Char(' '));
               return std::exchange(nextFile_, std::nullopt);
             },
             [this](QWidget*, const QString& text) { errors_ << text; }};
@@ -210,6 +212,8 @@ class ReportWindowTest : public QObject {
     QTest::newRow("driving time") << QStringLiteral("운행 시간") << Qt::AscendingOrder << QStringLiteral("DCBA");
     QTest::newRow("rate, none lowest") << QStringLiteral("100km당") << Qt::DescendingOrder << QStringLiteral("ACBD");
     QTest::newRow("driver code") << QStringLiteral("운전자 코드") << Qt::DescendingOrder << QStringLiteral("DCBA");
+    // Only C drove 100 km: ranked; the others below it, unranked, in code order.
+    QTest::newRow("rank") << QStringLiteral("순위") << Qt::AscendingOrder << QStringLiteral("CABD");
   }
   void columnsSortByTheirValues() {
     QFETCH(QString, heading);
@@ -223,31 +227,37 @@ class ReportWindowTest : public QObject {
     QCOMPARE(sorted, drivers);
   }
 
-  // The driver table: the rate and the total right after the driver, every
-  // driver's row in sight, and a number column's first click puts the most
-  // at the top.
+  // The driver table: the rank, the rate with its kilometres and the total
+  // right after the driver, the ranked drivers first, every driver's row in
+  // sight, and a number column's first click puts the most at the top.
   void theDriverTableShowsRateAndTotalFirstAndAllItsRows() {
     auto nine = std::make_shared<DrivingReport>();
-    for (int d = 0; d < 9; ++d) nine->add(madeUpTrip(std::string(1, char('A' + d)), 10.0 + d, 3600, (d * 5) % 9));
+    for (int d = 0; d < 9; ++d) nine->add(madeUpTrip(std::string(1, char('A' + d)), 10.0 + d * 20, 3600, (d * 5) % 9));
     ReportWindow window(nine, dialogs());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTableView* view = window.driverView();
     QStringList headings;
-    for (int c = 0; c < 4; ++c) headings << view->model()->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headings, (QStringList{"운전자 코드", "운전자", "100km당", "합계"}));
+    for (int c = 0; c < 6; ++c) headings << view->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(headings, (QStringList{"운전자 코드", "운전자", "순위", "100km당", "거리(km)", "합계"}));
     const int rows = view->model()->rowCount();
     QCOMPARE(rows, 9);
+    // F to I drove 110 km or more: ranked by rate, the others below with no rank.
+    QStringList order, ranks;
+    for (int r = 0; r < rows; ++r) order << cell(view, r, 0), ranks << cell(view, r, 2);
+    QCOMPARE(ranks, (QStringList{"1", "2", "3", "4", "-", "-", "-", "-", "-"}));
+    QCOMPARE(order.mid(4), (QStringList{"A", "B", "C", "D", "E"}));
+    for (int r = 1; r < 4; ++r) QVERIFY(cell(view, r - 1, 3).toDouble() >= cell(view, r, 3).toDouble());
     QVERIFY2(view->viewport()->height() >= rows * view->rowHeight(0),
              qPrintable(QString("%1 rows of %2 in %3").arg(rows).arg(view->rowHeight(0)).arg(view->viewport()->height())));
-    QVERIFY(view->columnViewportPosition(3) + view->columnWidth(3) <= view->viewport()->width());
+    QVERIFY(view->columnViewportPosition(5) + view->columnWidth(5) <= view->viewport()->width());
 
     QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view->columnViewportPosition(3) + view->columnWidth(3) / 2, 5));
-    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 3);
+                      QPoint(view->columnViewportPosition(5) + view->columnWidth(5) / 2, 5));
+    QCOMPARE(view->horizontalHeader()->sortIndicatorSection(), 5);
     int most = 0;
-    for (int r = 0; r < rows; ++r) most = std::max(most, cell(view, r, 3).toInt());
-    QCOMPARE(cell(view, 0, 3).toInt(), most);
+    for (int r = 0; r < rows; ++r) most = std::max(most, cell(view, r, 5).toInt());
+    QCOMPARE(cell(view, 0, 5).toInt(), most);
     // A name column's first click stays in name order.
     QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(view->columnViewportPosition(1) + view->columnWidth(1) / 2, 5));
@@ -518,6 +528,17 @@ class ReportWindowTest : public QObject {
     QVERIFY(!window.savingPdf());
     // Two pages of tables and the legend, then one page per KS file.
     QCOMPARE(pdfPageCount(file), 2 + 11);
+    // Every page says that 과속 counts against assumed limits (a page may be
+    // printed alone); the text is read back with poppler's pdftotext.
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) return;
+    for (int page = 1; page <= 13; ++page) {
+      QProcess text;
+      text.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                               QString::number(page), file, QStringLiteral("-")});
+      QVERIFY(text.waitForFinished(20000));
+      const QString said = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+      QVERIFY2(said.contains(QStringLiteral("차종마다 가정한 제한속도로 셉니다")), qPrintable(QString::number(page) + ": " + said));
+    }
   }
 
   void pdfTablesRunOnToMorePages_data() {
@@ -559,7 +580,7 @@ class ReportWindowTest : public QObject {
       for (int c = 0; c < drivers.columnCount(); ++c) {
         const double w = widths[std::size_t(c)];
         total += w;
-        for (const QString& word : drivers.headerData(c, Qt::Horizontal).toString().split(' '))
+        for (const QString& word : headingWords(drivers.headerData(c, Qt::Horizontal).toString()))
           QVERIFY2(w >= fm.horizontalAdvance(word) + 10 - 1e-6, qPrintable(word));
         if (page > 1000)
           for (int r = 0; r < drivers.rowCount(); ++r)
@@ -626,18 +647,27 @@ class ReportWindowTest : public QObject {
     QVERIFY(!QFile::exists(file));
   }
 
-  void theCsvIsTheReportsCsv() {
+  // One button saves CSV or an Excel workbook, as the file's ending says.
+  void theCsvOrExcelIsTheReportsOwn() {
     ReportWindow window(samples_, dialogs());
     const QString file = dir_.filePath(QStringLiteral("보고서.csv"));
     nextFile_ = file;
     window.findChild<QPushButton*>(QStringLiteral("csvButton"))->click();
-    QCOMPARE(asked_, QStringList{QStringLiteral(".csv")});
+    QCOMPARE(asked_, QStringList{QStringLiteral(".csv .xlsx")});
     QCOMPARE(errors_, QStringList{});
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     const auto golden = matchesGoldenFile(goldenPath("report/samples-report.csv"), bytes.toStdString());
     QVERIFY2(golden, golden.message());
+
+    const QString workbook = dir_.filePath(QStringLiteral("보고서.XLSX"));
+    nextFile_ = workbook;
+    window.findChild<QPushButton*>(QStringLiteral("csvButton"))->click();
+    QCOMPARE(errors_, QStringList{});
+    QFile w(workbook);
+    QVERIFY(w.open(QIODevice::ReadOnly));
+    QCOMPARE(w.read(4), QByteArray("PK\x03\x04", 4));  // a zip, as every workbook is
   }
 
   void aSaveThatIsCancelledOrFailsWritesNothing_data() {
