@@ -46,6 +46,10 @@ constexpr int kMargin = 3;
 constexpr int kTitleStrip = 30;     // the top panel's top margin
 constexpr int kBarHeight = 16;      // two stacked bars fit into the release height
 constexpr int kLogCaptionGap = 24;  // the log view's top margin, below the caption "Log"
+// How long paths from the command line or a later start wait for more:
+// Explorer's starts for one selection arrive well within it, and the
+// question still follows the double-click at once to the eye.
+constexpr int kGatherPathsMs = 600;
 constexpr int kCaptionSideRoom = 20;  // the status caption's 10-pixel indent, and as much kept free on the right
 
 std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
@@ -192,6 +196,15 @@ void MainWindow::createComponents() {
   statusResetTimer_->setSingleShot(true);  // fires at most once per start
   statusResetTimer_->setInterval(5000);
   connect(statusResetTimer_, &QTimer::timeout, this, &MainWindow::resetStatusCaption);
+
+  gatherTimer_ = new QTimer(this);
+  gatherTimer_->setObjectName(QStringLiteral("gatherTimer"));
+  gatherTimer_->setSingleShot(true);
+  gatherTimer_->setInterval(kGatherPathsMs);
+  connect(gatherTimer_, &QTimer::timeout, this, [this] {
+    collecting_ = false;
+    dropBatch(std::exchange(gatheredPaths_, {}));
+  });
 
   showReportAction_ = new QAction(QString::fromUtf8(texts::kShowReport), this);
   showReportAction_->setObjectName(QStringLiteral("showReportAction"));
@@ -548,21 +561,31 @@ void MainWindow::dropEvent(QDropEvent* event) {
     return event->ignore();
   }
   event->acceptProposedAction();
-  convertPaths(paths);
-}
-
-void MainWindow::convertPaths(const QStringList& paths) {
-  if (busy()) return showBusyNote();
-  if (paths.isEmpty()) return;
-  // The dialogs of the batch open once the drop (or the start that handed
-  // the paths over) has returned, so the program the items came from is
-  // not held up.
+  // The dialogs of the batch open once the drop has returned to the shell,
+  // so the program the items came from is not held up.
   collecting_ = true;
   updateLoadButton();
   QTimer::singleShot(0, this, [this, paths] {
     collecting_ = false;
     dropBatch(paths);
   });
+}
+
+void MainWindow::convertPaths(const QStringList& paths) {
+  // Explorer opens each of several selected recordings with a start of its
+  // own, a moment apart: what arrives while the first paths gather joins
+  // their batch instead of being refused by its question.
+  if (gatherTimer_->isActive()) {
+    gatheredPaths_ += paths;
+    gatherTimer_->start();  // counted from the last arrival
+    return;
+  }
+  if (busy()) return showBusyNote();
+  if (paths.isEmpty()) return;
+  collecting_ = true;
+  updateLoadButton();
+  gatheredPaths_ = paths;
+  gatherTimer_->start();
 }
 
 void MainWindow::takeHandedPaths(const QStringList& paths) {

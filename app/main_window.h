@@ -84,7 +84,9 @@ class MainWindow : public QWidget {
   void dropBatch(const QStringList& paths);
   // Paths the window was started with, or that a later start handed over:
   // converted as a drop of them, or refused with the busy note while a
-  // batch runs or asks its questions, as a drop is.
+  // batch runs or asks its questions, as a drop is. Paths that arrive within
+  // a moment of each other (several recordings opened at once, one start
+  // each) make one batch.
   void convertPaths(const QStringList& paths);
   // A later start handed its paths to this window (none: it was started
   // without any): the window comes to the front (restored when minimised)
@@ -181,6 +183,8 @@ class MainWindow : public QWidget {
   SmoothPanel* logPanel_ = nullptr;              // holds the log view
   LogView* logView_ = nullptr;
   QTimer* statusResetTimer_ = nullptr;  // sets the waiting text 5 s after a batch
+  QTimer* gatherTimer_ = nullptr;       // runs while the paths of a start gather (convertPaths)
+  QStringList gatheredPaths_;
   // "운행 분석 보기": the right-click menu's entry and the window's shortcut,
   // and the title strip's button; both there while a report is held.
   QAction* showReportAction_ = nullptr;

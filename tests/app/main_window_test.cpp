@@ -892,6 +892,23 @@ class MainWindowTest : public QObject {
     QVERIFY(find<QTimer>("statusResetTimer")->isActive());
   }
 
+  // Several recordings opened together in Explorer come one start each, a
+  // moment apart: one question, one batch of them all, in their order.
+  void pathsHandedTogetherMakeOneBatch() {
+    script_.questions.push_back(DialogAnswer::No);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    window_->convertPaths({QStringLiteral("a.dtg")});  // the first start's own
+    window_->takeHandedPaths({QStringLiteral("b.dtg")});
+    window_->takeHandedPaths({});  // a start without paths changes nothing
+    window_->takeHandedPaths({QStringLiteral("c.dtg"), QStringLiteral("d.dtg")});
+    QVERIFY(!button("loadButton")->isEnabled());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(script_.asked, QStringList{QStringLiteral("question")});
+    QCOMPARE(batch_.plans.size(), std::size_t(1));
+    const std::vector<std::filesystem::path> all = {"a.dtg", "b.dtg", "c.dtg", "d.dtg"};
+    QCOMPARE(batch_.plans[0].droppedItems, all);
+  }
+
   // The completion caption names the batch's KS output folder on a line of
   // its own, shortened in the middle where it is wider than the caption, and
   // the link opens the whole folder; the window keeps its size.
