@@ -1,5 +1,7 @@
 #include "analysis/period_report_files.h"
 
+#include <cstdio>
+
 #include "analysis/report_text.h"
 #include "base/replace_file.h"
 
@@ -34,6 +36,15 @@ std::vector<std::string> figureCells(std::vector<std::string> first, const Perio
   return first;
 }
 
+
+void csvLine(std::string& out, const std::vector<std::string>& cells, const std::vector<bool>& codes = {}) {
+  out += analysis::csvLine(cells, codes);
+}
+
+void htmlText(std::string& out, const std::string& s) { out += htmlEscaped(s); }
+
+}  // namespace
+
 std::string monthText(int year, int month) {
   char t[16];
   std::snprintf(t, sizeof t, "%04d-%02d", year, month);
@@ -45,24 +56,13 @@ std::string periodText(const PeriodReport& r) {
          (r.to ? dateText(*r.to) : std::string("마지막"));
 }
 
-
-void csvLine(std::string& out, const std::vector<std::string>& cells, const std::vector<bool>& codes = {}) {
-  out += analysis::csvLine(cells, codes);
+ReportTable figuresTable(const std::string& title, const std::string& keyHeading, const std::vector<PeriodRow>& rows) {
+  ReportTable table{title, figureHeadings({keyHeading}), {}};
+  for (const PeriodRow& row : rows) table.rows.push_back(figureCells({row.key}, row.figures));
+  return table;
 }
 
-void htmlText(std::string& out, const std::string& s) { out += htmlEscaped(s); }
-
-}  // namespace
-
-std::vector<ReportTable> periodReportTables(const PeriodReport& r) {
-  std::vector<ReportTable> tables;
-
-  ReportTable figures{"차량·운전자별 운행", figureHeadings({"구분", "차량번호·운전자 코드"}), {}};
-  figures.rows.push_back(figureCells({"전체", ""}, r.total));
-  for (const PeriodRow& v : r.vehicles) figures.rows.push_back(figureCells({"차량", v.key}, v.figures));
-  for (const PeriodRow& d : r.drivers) figures.rows.push_back(figureCells({"운전자", d.key}, d.figures));
-  tables.push_back(std::move(figures));
-
+ReportTable trainingTable(const PeriodReport& r) {
   ReportTable training{"교육 대상 운전자 (월 " + fixed(r.settings.minimumTrainingKm, 0) + " km 이상 운행, 100km당 위험운전 순)",
                        {"월", "순위", "운전자 코드", "KS 파일", "거리(km)", "위험운전", "100km당", "주요 행동", "전월 순위"},
                        {}};
@@ -71,8 +71,10 @@ std::vector<ReportTable> periodReportTables(const PeriodReport& r) {
                              fixed(t.figures.distanceKm, 1), number(t.figures.totalEvents()), rate(t.figures),
                              t.leading ? std::string(behaviourName(*t.leading)) : "-",
                              t.previousMonthRank ? number(*t.previousMonthRank) : "-"});
-  tables.push_back(std::move(training));
+  return training;
+}
 
+ReportTable gapTable(const PeriodReport& r) {
   ReportTable gaps{"기록 누락 (허용 " + fixed(r.settings.gapAllowanceKm, 0) + " km + 앞 운행의 " +
                        fixed(r.settings.gapAllowanceShare * 100, 0) + " %)",
                    {"차량번호", "구분", "앞 KS 파일", "뒤 KS 파일", "앞 운행 끝 누적거리(km)", "뒤 운행 시작 누적거리(km)",
@@ -81,12 +83,16 @@ std::vector<ReportTable> periodReportTables(const PeriodReport& r) {
   for (const RecordingGap& g : r.gaps)
     gaps.rows.push_back({g.plate, g.kind == GapKind::Missing ? "기록 누락" : "단말기 교체", g.beforeKsFile, g.afterKsFile,
                          number(g.endKm), number(g.startKm), g.kind == GapKind::Missing ? fixed(g.km, 0) : "-"});
-  tables.push_back(std::move(gaps));
+  return gaps;
+}
 
+ReportTable daysWithoutTripTable(const PeriodReport& r) {
   ReportTable idle{"운행 없는 날 (참고)", {"차량번호", "날짜"}, {}};
   for (const DayWithoutTrip& d : r.daysWithoutTrip) idle.rows.push_back({d.plate, dateText(d.day)});
-  tables.push_back(std::move(idle));
+  return idle;
+}
 
+ReportTable faultTable(const PeriodReport& r) {
   ReportTable faults{"단말기 이상 (상태 코드별 초)", {"차량번호", "날짜"}, {}};
   for (std::size_t c = 1; c < kStatusCodes.size(); ++c) faults.headings.push_back(std::string(kStatusCodes[c]));
   faults.headings.push_back("이상 폴더 KS 파일");
@@ -100,16 +106,26 @@ std::vector<ReportTable> periodReportTables(const PeriodReport& r) {
     row.push_back(d.recorderFault ? "예" : "");
     faults.rows.push_back(std::move(row));
   }
-  tables.push_back(std::move(faults));
+  return faults;
+}
 
+ReportTable vehiclesToCheckTable(const PeriodReport& r) {
   ReportTable check{"점검 필요 (최근 운행한 " + number(r.settings.recentDrivingDays) + "일 중 단말기 이상이 " +
                         number(r.settings.faultDaysForCheck) + "일 이상)",
                     {"차량번호", "이상 일수", "최근 운행 일수"},
                     {}};
   for (const VehicleToCheck& v : r.toCheck)
     check.rows.push_back({v.plate, number(v.faultDays), number(v.drivingDays)});
-  tables.push_back(std::move(check));
-  return tables;
+  return check;
+}
+
+std::vector<ReportTable> periodReportTables(const PeriodReport& r) {
+  ReportTable figures{"차량·운전자별 운행", figureHeadings({"구분", "차량번호·운전자 코드"}), {}};
+  figures.rows.push_back(figureCells({"전체", ""}, r.total));
+  for (const PeriodRow& v : r.vehicles) figures.rows.push_back(figureCells({"차량", v.key}, v.figures));
+  for (const PeriodRow& d : r.drivers) figures.rows.push_back(figureCells({"운전자", d.key}, d.figures));
+  return {std::move(figures), trainingTable(r),  gapTable(r),           daysWithoutTripTable(r),
+          faultTable(r),      vehiclesToCheckTable(r)};
 }
 
 std::string periodReportCsv(const PeriodReport& report) {

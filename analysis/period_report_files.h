@@ -19,7 +19,22 @@ struct ReportTable {
   std::vector<std::string> headings;
   std::vector<std::vector<std::string>> rows;
 };
+// The files' tables in order: the figures of the whole period, each vehicle
+// and each driver in one table, then trainingTable() ... vehiclesToCheckTable().
 std::vector<ReportTable> periodReportTables(const PeriodReport& report);
+
+// The tables one by one, in the same words, for the report window's pages
+// and the safety manager's PDF.
+ReportTable figuresTable(const std::string& title, const std::string& keyHeading, const std::vector<PeriodRow>& rows);
+ReportTable trainingTable(const PeriodReport& report);
+ReportTable gapTable(const PeriodReport& report);
+ReportTable daysWithoutTripTable(const PeriodReport& report);
+ReportTable faultTable(const PeriodReport& report);
+ReportTable vehiclesToCheckTable(const PeriodReport& report);
+// "2025-03-01 ~ 2025-03-31"; an open end is "처음" or "마지막".
+std::string periodText(const PeriodReport& report);
+// "2025-03"
+std::string monthText(int year, int month);
 
 std::string periodReportCsv(const PeriodReport& report);
 std::string periodReportHtml(const PeriodReport& report);

@@ -36,6 +36,7 @@
 #include "grids/grid_panel.h"
 #include "grids/log_save.h"
 #include "grids/save_name.h"
+#include "ledger/trip_ledger.h"
 #include "report/report_window.h"
 #include "texts/user_texts.h"
 
@@ -214,6 +215,9 @@ void MainWindow::createComponents() {
   addAction(showReportAction_);
   connect(showReportAction_, &QAction::triggered, this, &MainWindow::openReportWindow);
   connect(reportButton_, &QAbstractButton::clicked, this, &MainWindow::openReportWindow);
+  periodHistoryAction_ = new QAction(QString::fromUtf8(texts::kShowPeriodHistory), this);
+  periodHistoryAction_->setObjectName(QStringLiteral("periodHistoryAction"));
+  connect(periodHistoryAction_, &QAction::triggered, this, &MainWindow::openPeriodHistory);
   connect(topPanel_, &SmoothPanel::linkActivated, this, [this](const QString& href) {
     if (href == QLatin1String(kShowReportHref)) openReportWindow();
     if (href == QLatin1String(kOpenKsFolderHref)) openKsOutputFolder();
@@ -748,16 +752,16 @@ void MainWindow::setDrivingReport(std::shared_ptr<const analysis::DrivingReport>
   showReportAction_->setEnabled(true);
 }
 
-// The report while one is held, and always the program's version, which
+// The report while one is held, the fleet's months while the last KS output
+// folder has a ledger, and always the program's version, which
 // the window shows nowhere else (a clerk reads it out to whoever helps).
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   auto* menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("windowMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  if (report_) {
-    menu->addAction(showReportAction_);
-    menu->addSeparator();
-  }
+  if (report_) menu->addAction(showReportAction_);
+  if (periodHistoryOffered()) menu->addAction(periodHistoryAction_);
+  if (report_ || periodHistoryOffered()) menu->addSeparator();
   QAction* version = menu->addAction(QString::fromUtf8(kVersionText).arg(QStringLiteral(VORN_VERSION)));
   version->setObjectName(QStringLiteral("versionAction"));
   version->setEnabled(false);
@@ -780,8 +784,14 @@ report::SaveDialogs MainWindow::reportSaveDialogs() {
   return d;
 }
 
-void MainWindow::openReportWindow() {
-  if (!report_) return;
+bool MainWindow::periodHistoryOffered() const {
+  if (ksOutputFolder_.isEmpty()) return false;
+  std::error_code ec;
+  return std::filesystem::is_regular_file(
+      utf8Path(ksOutputFolder_.toUtf8().toStdString()) / utf8Path(ledger::kLedgerFileName), ec);
+}
+
+report::ReportWindow* MainWindow::reportWindowShown() {
   if (reportWindow_ && reportWindow_->report() != report_) {
     reportWindow_->close();  // an older batch's: it deletes itself
     reportWindow_ = nullptr;
@@ -795,9 +805,21 @@ void MainWindow::openReportWindow() {
     if (const QScreen* s = screen())
       placeInsideWorkArea(*reportWindow_, frameGeometry().center(), s->availableGeometry());
   }
+  if (periodHistoryOffered()) reportWindow_->offerPeriods(utf8Path(ksOutputFolder_.toUtf8().toStdString()));
   reportWindow_->show();
   reportWindow_->raise();
   reportWindow_->activateWindow();
+  return reportWindow_;
+}
+
+void MainWindow::openReportWindow() {
+  if (!report_) return;
+  reportWindowShown()->showLastBatch();
+}
+
+void MainWindow::openPeriodHistory() {
+  if (!periodHistoryOffered()) return;
+  reportWindowShown()->showPeriod(report::PeriodChoice::ThisMonth);
 }
 
 // ---------------------------------------------------------------- close

@@ -78,6 +78,12 @@ class MainWindow : public QWidget {
   // right-click menu, Ctrl+R): opens the report window of the last batch
   // that analysed KS files, or brings it to the front.
   void openReportWindow();
+  // "운행 이력" (the right-click menu, while the folder last converted into
+  // has a ledger): the report window on the fleet's months from that ledger,
+  // this month first.
+  void openPeriodHistory();
+  // The KS output folder last converted into holds a ledger.
+  bool periodHistoryOffered() const;
 
   // Starts a drop batch for the dropped local paths, in the order of the
   // drop (the drop handler calls this once the drop itself has returned).
@@ -137,6 +143,9 @@ class MainWindow : public QWidget {
   // Holds the report of the last batch that analysed KS files, and offers it.
   void setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report);
   report::SaveDialogs reportSaveDialogs();
+  // The report window of the report held (made, or brought back), offering
+  // the periods of the last KS output folder's ledger where it has one.
+  report::ReportWindow* reportWindowShown();
   bool busy() const { return running_ || collecting_; }
   void showBusyNote();
   void showCaptionLines(const QStringList& lines);
@@ -189,6 +198,7 @@ class MainWindow : public QWidget {
   // and the title strip's button; both there while a report is held.
   QAction* showReportAction_ = nullptr;
   SmoothButton* reportButton_ = nullptr;
+  QAction* periodHistoryAction_ = nullptr;  // "운행 이력"
 
   // The last batch's driving report and the window that shows it.
   std::shared_ptr<const analysis::DrivingReport> report_;

@@ -146,13 +146,11 @@ LedgerAnalyses::Reanalysed LedgerAnalyses::reanalyseStale(const std::filesystem:
   return done;
 }
 
-std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId) {
-  Statement q = ledger_.database().prepare(
-      "SELECT a.events FROM ks_analyses a WHERE a.ks_file_id = ?1");
-  q.bind(1, ksFileId);
+namespace {
+
+// The events column: one event a line, its fields as store() writes them.
+std::vector<analysis::DrivingEvent> eventsFromText(const std::string& text) {
   std::vector<analysis::DrivingEvent> events;
-  if (!q.step()) return events;
-  const std::string text = q.text(0);
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
@@ -179,6 +177,25 @@ std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId
     events.push_back(e);
   }
   return events;
+}
+
+}  // namespace
+
+std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId) {
+  Statement q = ledger_.database().prepare(
+      "SELECT a.events FROM ks_analyses a WHERE a.ks_file_id = ?1");
+  q.bind(1, ksFileId);
+  if (!q.step()) return {};
+  return eventsFromText(q.text(0));
+}
+
+LedgerAnalyses::NamedEvents LedgerAnalyses::namedEvents(std::int64_t ksFileId) {
+  Statement q = ledger_.database().prepare(
+      "SELECT f.name, f.plate, a.events FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+      " WHERE f.id = ?1");
+  q.bind(1, ksFileId);
+  if (!q.step()) return {};
+  return {q.text(0), q.text(1), q.isNull(2) ? std::vector<analysis::DrivingEvent>{} : eventsFromText(q.text(2))};
 }
 
 std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) {

@@ -54,6 +54,12 @@ class LedgerAnalyses {
   Reanalysed reanalyseStale(const std::filesystem::path& ksOutputFolder, const analysis::ThresholdTable& thresholds);
   // The events kept for a KS file, with their times and positions, in order.
   std::vector<analysis::DrivingEvent> events(std::int64_t ksFileId);
+  // The same with the KS file's name and plate, for a list of a driver's trips.
+  struct NamedEvents {
+    std::string name, plate;
+    std::vector<analysis::DrivingEvent> events;
+  };
+  NamedEvents namedEvents(std::int64_t ksFileId);
   // The trips of the query with their analyses (analysed false where the ledger holds none).
   std::vector<analysis::PeriodTrip> trips(const TripQuery& query);
 

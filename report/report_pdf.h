@@ -9,20 +9,11 @@
 #include <vector>
 
 #include <QString>
-#include <QStringList>
-
-class QAbstractItemModel;
-class QFontMetricsF;
 
 #include "analysis/driving_report.h"
+#include "report/pdf_pages.h"
 
 namespace vorn::report {
-
-struct PdfResult {
-  int pages = 0;
-  QString error;  // empty when the file was written or the writing was called off
-  bool calledOff = false;
-};
 
 // Told after each trip page with the pages written of `trips`; returns false
 // to call the writing off.
@@ -38,14 +29,5 @@ using PdfProgress = std::function<bool(std::size_t tripPagesDone, std::size_t tr
 PdfResult writeReportPdf(const QString& file, const analysis::DrivingReport& report,
                          const PdfProgress& progress = {},
                          std::optional<std::vector<std::size_t>> tripPages = std::nullopt);
-
-// The widths of a table's columns across `pageWidth`: every column at least
-// as wide as its heading's longest word and, while the page allows, as its
-// widest cell, with room on both sides of every cell.
-std::vector<double> pdfColumnWidths(const QAbstractItemModel& model, const QFontMetricsF& metrics, double pageWidth);
-
-// The pieces a table heading may break between: its words, and a unit in
-// brackets apart from the word it follows ("최고", "속도", "(km/h)").
-QStringList headingWords(const QString& heading);
 
 }  // namespace vorn::report

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QSortFilterProxyModel>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@
 #include "analysis/report_text.h"
 #include "base/utf8_path.h"
 #include "report/chart_widget.h"
+#include "report/period_view.h"
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/report_pdf.h"
@@ -74,7 +77,10 @@ QLabel* caption(const QString& text, QWidget* parent) {
 }  // namespace
 
 ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report, SaveDialogs dialogs, QWidget* parent)
-    : QWidget(parent, Qt::Window), report_(std::move(report)), dialogs_(std::move(dialogs)) {
+    : QWidget(parent, Qt::Window),
+      batchReport_(std::move(report)),
+      report_(batchReport_ ? batchReport_ : std::make_shared<const analysis::DrivingReport>()),
+      dialogs_(std::move(dialogs)) {
   setObjectName(QStringLiteral("reportWindow"));
   setWindowTitle(QString::fromUtf8(kReportWindowTitle));
   setFont(reportFont(12));
@@ -92,7 +98,8 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   tripSort_->setSortRole(kSortRole);
   tripSort_->setFilterKeyColumn(TripListModel::DriverCode);
 
-  auto* summaryLabel = new QLabel(summary(*report_), this);
+  batchView_ = new QWidget(this);
+  auto* summaryLabel = new QLabel(summary(*report_), batchView_);
   summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
   // Said before any figure, as every report says it: 과속 counts against an
   // assumed limit, not the road's.
@@ -103,7 +110,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   notice->setWordWrap(true);
   notice->setStyleSheet(QStringLiteral("QLabel{border:1px solid #b70;background:#fff6e0;padding:3px 6px}"));
 
-  auto* splitter = new QSplitter(Qt::Vertical, this);
+  auto* splitter = new QSplitter(Qt::Vertical, batchView_);
   auto* driverBox = new QWidget(splitter);
   auto* driverLayout = new QVBoxLayout(driverBox);
   driverLayout->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +185,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  pdfProgress_ = new QProgressBar(this);
+  pdfProgress_ = new QProgressBar(batchView_);
   pdfProgress_->setObjectName(QStringLiteral("pdfProgress"));
   pdfProgress_->setFormat(ui(texts::report::kPdfSaving));
   pdfProgress_->setAlignment(Qt::AlignCenter);
@@ -188,32 +195,78 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
                                fontMetrics().height() + 10);
   pdfProgress_->hide();
   buttons->addWidget(pdfProgress_);
-  pdfCancelButton_ = new QPushButton(ui(texts::report::kCancel), this);
+  pdfCancelButton_ = new QPushButton(ui(texts::report::kCancel), batchView_);
   pdfCancelButton_->setObjectName(QStringLiteral("pdfCancelButton"));
   pdfCancelButton_->hide();
   buttons->addWidget(pdfCancelButton_);
   // A batch of hundreds of trips is hundreds of pages: the operator says
   // whose trips get a page of their own.
-  pdfScope_ = new QComboBox(this);
+  pdfScope_ = new QComboBox(batchView_);
   pdfScope_->setObjectName(QStringLiteral("pdfScope"));
   pdfScope_->addItem(ui(texts::report::kPdfWholeReport), int(PdfScope::Whole));
   pdfScope_->addItem(ui(texts::report::kPdfDriversTrips), int(PdfScope::SelectedDriver));
   pdfScope_->addItem(ui(texts::report::kPdfSelectedTrips), int(PdfScope::SelectedTrips));
   buttons->addWidget(pdfScope_);
-  pdfButton_ = new QPushButton(ui(texts::report::kSavePdf), this);
+  pdfButton_ = new QPushButton(ui(texts::report::kSavePdf), batchView_);
   pdfButton_->setObjectName(QStringLiteral("pdfButton"));
-  auto* csvButton = new QPushButton(ui(texts::report::kSaveCsv), this);
+  auto* csvButton = new QPushButton(ui(texts::report::kSaveCsv), batchView_);
   csvButton->setObjectName(QStringLiteral("csvButton"));
   buttons->addWidget(pdfButton_);
   buttons->addWidget(csvButton);
   pdfWatcher_ = new QFutureWatcher<PdfResult>(this);
   connect(pdfWatcher_, &QFutureWatcherBase::finished, this, &ReportWindow::pdfWritten);
 
+  auto* batchLayout = new QVBoxLayout(batchView_);
+  batchLayout->setContentsMargins(0, 0, 0, 0);
+  batchLayout->addWidget(summaryLabel);
+  batchLayout->addWidget(notice);
+  batchLayout->addWidget(splitter, 1);
+  batchLayout->addLayout(buttons);
+
+  // The period bar: shown once a ledger is offered.
+  periodBar_ = new QWidget(this);
+  auto* bar = new QHBoxLayout(periodBar_);
+  bar->setContentsMargins(0, 0, 0, 0);
+  bar->addWidget(new QLabel(ui(texts::report::kPeriod), periodBar_));
+  periodChoice_ = new QComboBox(periodBar_);
+  periodChoice_->setObjectName(QStringLiteral("periodChoice"));
+  if (batchReport_) periodChoice_->addItem(ui(texts::report::kLastBatch), -1);
+  periodChoice_->addItem(ui(texts::report::kThisMonth), int(PeriodChoice::ThisMonth));
+  periodChoice_->addItem(ui(texts::report::kLastMonth), int(PeriodChoice::LastMonth));
+  periodChoice_->addItem(ui(texts::report::kDateRange), int(PeriodChoice::DateRange));
+  bar->addWidget(periodChoice_);
+  for (QDateEdit** edit : {&periodFrom_, &periodTo_}) {
+    *edit = new QDateEdit(QDate::currentDate(), periodBar_);
+    (*edit)->setCalendarPopup(true);
+    (*edit)->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    (*edit)->setEnabled(false);
+    if (edit == &periodTo_) bar->addWidget(new QLabel(ui(texts::report::kDateRangeTo), periodBar_));
+    bar->addWidget(*edit);
+  }
+  periodFrom_->setObjectName(QStringLiteral("periodFrom"));
+  periodTo_->setObjectName(QStringLiteral("periodTo"));
+  periodBusy_ = new QProgressBar(periodBar_);
+  periodBusy_->setObjectName(QStringLiteral("periodBusy"));
+  periodBusy_->setRange(0, 0);
+  periodBusy_->setMaximumWidth(120);
+  periodBusy_->hide();
+  bar->addWidget(periodBusy_);
+  periodNote_ = new QLabel(periodBar_);
+  periodNote_->setObjectName(QStringLiteral("periodNote"));
+  periodNote_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  bar->addWidget(periodNote_, 1);
+  periodBar_->hide();
+
+  periodView_ = new PeriodView(dialogs_, this);
+  views_ = new QStackedWidget(this);
+  views_->addWidget(batchView_);
+  views_->addWidget(periodView_);
+  if (!batchReport_) views_->setCurrentWidget(periodView_);
+  periodLoader_ = new PeriodLoader(this);
+
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(summaryLabel);
-  layout->addWidget(notice);
-  layout->addWidget(splitter, 1);
-  layout->addLayout(buttons);
+  layout->addWidget(periodBar_);
+  layout->addWidget(views_, 1);
 
   driverView_->resizeColumnsToContents();
   tripView_->resizeColumnsToContents();
@@ -242,6 +295,27 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
     highlightSelectedEvent();
   });
   connect(zoomResetButton_, &QPushButton::clicked, speedChart_, &ChartWidget::resetZoom);
+  connect(periodChoice_, &QComboBox::currentIndexChanged, this, &ReportWindow::periodChosen);
+  for (QDateEdit* edit : {periodFrom_, periodTo_})
+    connect(edit, &QDateEdit::dateChanged, this, [this] {
+      if (periodChoice_->currentData().toInt() == int(PeriodChoice::DateRange)) readPeriod();
+    });
+  connect(periodView_, &PeriodView::saved, this, &ReportWindow::saved);
+  connect(periodLoader_, &PeriodLoader::busyChanged, this, [this](bool busy) {
+    periodBusy_->setVisible(busy);
+    periodView_->setEnabled(!busy);
+    if (busy) periodNote_->setText(ui(texts::report::kReadingLedger));
+  });
+  connect(periodLoader_, &PeriodLoader::waitingForOutputFolder, this,
+          [this] { periodNote_->setText(QString::fromUtf8(texts::kWaitingForOutputFolder)); });
+  connect(periodLoader_, &PeriodLoader::loaded, this, [this](std::shared_ptr<const LoadedPeriod> period) {
+    periodNote_->clear();
+    periodView_->setPeriod(std::move(period));
+  });
+  connect(periodLoader_, &PeriodLoader::failed, this, [this](const QString& error) {
+    periodView_->setPeriod(nullptr);
+    periodNote_->setText(QString(error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  });
   for (ChartWidget* chart : {speedChart_, trackChart_})
     connect(chart, &ChartWidget::eventClicked, this, [this](int number) {
       eventView_->selectRow(number - 1);
@@ -250,6 +324,60 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   if (!report_->trips().empty()) tripView_->selectRow(0);
   else showTrip(std::nullopt);
+}
+
+void ReportWindow::offerPeriods(const std::filesystem::path& ksOutputFolder) {
+  const bool again = !ledgerFolder_.empty() && ledgerFolder_ != ksOutputFolder;
+  ledgerFolder_ = ksOutputFolder;
+  periodBar_->show();
+  if (again && views_->currentWidget() == periodView_) readPeriod();
+}
+
+void ReportWindow::showPeriod(PeriodChoice choice) {
+  const int at = periodChoice_->findData(int(choice));
+  if (at == periodChoice_->currentIndex()) return periodChosen();  // read again
+  periodChoice_->setCurrentIndex(at);
+}
+
+void ReportWindow::showDateRange(QDate from, QDate to) {
+  {
+    const QSignalBlocker quietFrom(periodFrom_), quietTo(periodTo_);
+    periodFrom_->setDate(from);
+    periodTo_->setDate(to);
+  }
+  showPeriod(PeriodChoice::DateRange);
+}
+
+void ReportWindow::showLastBatch() {
+  const int at = periodChoice_->findData(-1);
+  if (at >= 0) periodChoice_->setCurrentIndex(at);
+}
+
+bool ReportWindow::periodLoading() const { return periodLoader_->busy(); }
+
+void ReportWindow::periodChosen() {
+  const int choice = periodChoice_->currentData().toInt();
+  periodFrom_->setEnabled(choice == int(PeriodChoice::DateRange));
+  periodTo_->setEnabled(choice == int(PeriodChoice::DateRange));
+  if (choice < 0) {
+    views_->setCurrentWidget(batchView_);
+    periodNote_->clear();
+    return;
+  }
+  if (choice != int(PeriodChoice::DateRange)) {
+    const auto [from, to] = periodDays(static_cast<PeriodChoice>(choice), QDate::currentDate());
+    const QSignalBlocker quietFrom(periodFrom_), quietTo(periodTo_);
+    periodFrom_->setDate(from);
+    periodTo_->setDate(to);
+  }
+  views_->setCurrentWidget(periodView_);
+  readPeriod();
+}
+
+void ReportWindow::readPeriod() {
+  if (ledgerFolder_.empty()) return;
+  const auto [from, to] = periodDays(PeriodChoice::DateRange, {}, periodFrom_->date(), periodTo_->date());
+  periodLoader_->load(PeriodRequest{ledgerFolder_, from, to, {}});
 }
 
 ReportWindow::~ReportWindow() {

@@ -2,7 +2,9 @@
 // The report window of a batch: the whole batch in one line, the drivers'
 // table (sortable; a selected driver narrows the trip list to their trips),
 // the trips, and for the selected trip its speed chart and its track; and
-// the report saved as PDF, CSV or Excel workbook.
+// the report saved as PDF, CSV or Excel workbook. Where the KS output
+// folder has a ledger, the period choice above switches to the fleet's
+// months read from it (this month, last month, a date range: period_view.h).
 #include <atomic>
 #include <deque>
 #include <functional>
@@ -14,11 +16,16 @@
 #include <QWidget>
 
 #include "analysis/driving_report.h"
+#include "report/period_choice.h"
+#include "report/period_loader.h"
 #include "report/report_pdf.h"
+#include "report/save_dialogs.h"
 #include "report/trip_charts.h"
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
+class QStackedWidget;
 class QProgressBar;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -28,25 +35,31 @@ class QTableWidget;
 namespace vorn::report {
 
 class ChartWidget;
+class PeriodView;
 class ReportRowModel;
 class TripListModel;
-
-// What the window asks of its opener when it saves: the file to write for
-// an export of one of `fileTypes` (".pdf"; ".csv" or ".xlsx"), ending in
-// one of them, once the operator has agreed to replace it, or nothing; and
-// the error box.
-struct SaveDialogs {
-  std::function<std::optional<QString>(QWidget* parent, const QStringList& fileTypes)> chooseFile;
-  std::function<void(QWidget* parent, const QString& text)> showError;
-};
 
 class ReportWindow : public QWidget {
   Q_OBJECT
  public:
+  // report: the last batch's, or none (the window then shows periods only).
   ReportWindow(std::shared_ptr<const analysis::DrivingReport> report, SaveDialogs dialogs, QWidget* parent = nullptr);
   ~ReportWindow() override;
 
-  const std::shared_ptr<const analysis::DrivingReport>& report() const { return report_; }
+  const std::shared_ptr<const analysis::DrivingReport>& report() const { return batchReport_; }
+
+  // --- The fleet's periods ---
+  // Offers the periods of the ledger of `ksOutputFolder` (the folder last
+  // converted into); the period shown is read again from it.
+  void offerPeriods(const std::filesystem::path& ksOutputFolder);
+  const std::filesystem::path& ledgerFolder() const { return ledgerFolder_; }
+  // Shows the period, read beside the window (periodLoading() meanwhile).
+  void showPeriod(PeriodChoice choice);
+  void showDateRange(QDate from, QDate to);
+  void showLastBatch();  // back to the batch, where there is one
+  bool periodLoading() const;
+  PeriodView* periodView() const { return periodView_; }
+  QComboBox* periodChoice() const { return periodChoice_; }
 
   // "PDF로 저장": written beside the window, its progress shown in it with
   // "취소"; saved() or the error box follows. The scope box beside it says
@@ -86,8 +99,11 @@ class ReportWindow : public QWidget {
   // The event selected in the table is ringed on both charts.
   void highlightSelectedEvent();
   void pdfWritten();
+  void periodChosen();
+  void readPeriod();
 
-  std::shared_ptr<const analysis::DrivingReport> report_;
+  std::shared_ptr<const analysis::DrivingReport> batchReport_;
+  std::shared_ptr<const analysis::DrivingReport> report_;  // the batch's, or an empty one
   SaveDialogs dialogs_;
   ReportRowModel* drivers_ = nullptr;
   QSortFilterProxyModel* driverSort_ = nullptr;
@@ -121,6 +137,19 @@ class ReportWindow : public QWidget {
   bool savingPdf_ = false;  // until its outcome is told
   QFutureWatcher<PdfResult>* pdfWatcher_ = nullptr;
   std::shared_ptr<std::atomic_bool> callPdfOff_ = std::make_shared<std::atomic_bool>(false);
+
+  // The period bar and the two views: the batch, or the period.
+  QWidget* periodBar_ = nullptr;
+  QComboBox* periodChoice_ = nullptr;
+  QDateEdit* periodFrom_ = nullptr;
+  QDateEdit* periodTo_ = nullptr;
+  QProgressBar* periodBusy_ = nullptr;  // while the ledger is read
+  QLabel* periodNote_ = nullptr;        // reading, waiting for a conversion, or why it failed
+  QStackedWidget* views_ = nullptr;
+  QWidget* batchView_ = nullptr;
+  PeriodView* periodView_ = nullptr;
+  PeriodLoader* periodLoader_ = nullptr;
+  std::filesystem::path ledgerFolder_;
 };
 
 // The report window's title.

@@ -23,12 +23,31 @@ struct FleetReportRequest {
   std::vector<std::string> plates, drivers;  // none: every one
   analysis::ThresholdTable thresholds = analysis::defaultThresholds();
   analysis::PeriodSettings settings;
+  // The events of each month's drivers ranked this high or higher come with
+  // the report (the safety manager's PDF lists them); 0: none. Only the top
+  // of each month: a year of a large fleet holds a million events.
+  int eventsDownToRank = 0;
   bool waitForOutputFolder = true;
   std::function<void()> waiting;  // told once when another batch holds the folder
 };
 
+// A KS file of a ranked driver's month with its events, as the ledger keeps them.
+struct TripEvents {
+  std::string ksFileName, plate;
+  DateTime start;
+  std::vector<analysis::DrivingEvent> events;
+};
+
+// The trips and events of a driver's month in the training ranking.
+struct RankedDriverEvents {
+  int year = 0, month = 0;
+  std::string driverCode;
+  std::vector<TripEvents> trips;  // in time order
+};
+
 struct FleetReport {
   analysis::PeriodReport report;
+  std::vector<RankedDriverEvents> rankedDriverEvents;  // in the order of report.training
   std::int64_t ksFilesRead = 0;    // KS files read into the ledger from the folder
   std::int64_t reanalysed = 0;     // KS files analysed again
   std::uint64_t reanalysedBytes = 0;

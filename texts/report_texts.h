@@ -51,6 +51,7 @@ inline constexpr const char* kPdfDriversTrips = "선택한 운전자의 운행";
 inline constexpr const char* kPdfSelectedTrips = "선택한 운행";
 inline constexpr const char* kSavePdf = "PDF로 저장";
 inline constexpr const char* kSaveCsv = "CSV·Excel로 저장";
+inline constexpr const char* kSavePeriodCsv = "CSV로 저장";
 // The save dialog's file types: as Korean Windows names them.
 inline constexpr const char* kCsvFileType = "CSV (쉼표로 분리) (*.csv)";
 inline constexpr const char* kXlsxFileType = "Excel 통합 문서 (*.xlsx)";
@@ -74,5 +75,32 @@ inline constexpr const char* kInView = "보는 구간";
 inline constexpr const char* kTripStart = "출발";
 inline constexpr const char* kTripEnd = "도착";
 inline constexpr const char* kTrackHover = "%1\n위도 %2°\n경도 %3°\n속도 %4 km/h";
+
+// --- The fleet's periods from the KS output folder's ledger ---
+inline constexpr const char* kPeriod = "기간";
+inline constexpr const char* kLastBatch = "마지막 변환 작업";
+inline constexpr const char* kThisMonth = "이번 달";
+inline constexpr const char* kLastMonth = "지난 달";
+inline constexpr const char* kDateRange = "기간 지정";
+inline constexpr const char* kDateRangeTo = "~";
+inline constexpr const char* kReadingLedger = "운행 이력을 읽는 중입니다…";
+inline constexpr const char* kPeriodSummary = "%1 · %2 · KS 파일 %3개 · 운행 시간 %4 · 거리 %5 km · 위험운전 %6건 · 100km당 %7";
+inline constexpr const char* kNotAnalysedNote = " · 분석 없는 KS 파일 %1개 (폴더에서 옮겨짐)";
+inline constexpr const char* kDriversPage = "운전자";
+inline constexpr const char* kVehiclesPage = "차량";
+inline constexpr const char* kMissingPage = "기록 누락";
+inline constexpr const char* kFaultsPage = "단말기 이상";
+inline constexpr const char* kDriverFigures = "운전자별 운행";
+inline constexpr const char* kVehicleFigures = "차량별 운행";
+inline constexpr const char* kRowsCount = "%1 (%2건)";
+inline constexpr const char* kRankedDriverEvents = "%1 %2위 운전자 %3의 행동";
+inline constexpr const char* kChooseRankedDriver = "순위에서 운전자를 고르면 그 달의 행동이 나옵니다 (각 달 %1위까지).";
+inline constexpr const char* kEventsOnlyForTop = "행동 목록은 각 달 %1위까지만 읽습니다.";
+inline constexpr const char* kSaveMonthlyPdf = "월간 PDF로 저장";
+inline constexpr const char* kMonthlyReportTitle = "안전 관리 월간 보고서";
+inline constexpr const char* kMonthlyPdfFooter = "안전 관리 월간 보고서 · %1쪽";
+inline constexpr const char* kMonthlyPdfPeriod = "기간 %1 · 운전자 순위는 월 %2 km 이상 운행한 운전자의 100km당 위험운전 순";
+inline constexpr const char* kPdfDriverEventsHeading = "%1 %2위 · 운전자 %3 · 거리 %4 km · 위험운전 %5건 · 100km당 %6";
+inline constexpr const char* kNone = "없음";
 
 }  // namespace vorn::texts::report

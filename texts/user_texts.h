@@ -76,5 +76,8 @@ inline constexpr const char* kNoTripSelected = "저장할 운행이 선택되지
 // --- The driving report ---
 
 inline constexpr const char* kShowReport = "운행 분석 보기";
+// The right-click menu's entry while the last KS output folder has a ledger:
+// the report window on the fleet's periods.
+inline constexpr const char* kShowPeriodHistory = "운행 이력";
 
 }  // namespace vorn::texts

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders the main window in each layout and the report window of a batch
 # of the samples under a virtual X server into docs/window-*.png and
-# docs/report-window.png (used by the README).
+# docs/report-window.png, and its period view of a generated fleet into
+# docs/report-periods.png (used by the README).
 #
 #   tools/render-window.sh            the Linux build
 #   tools/render-window.sh windows    the Windows build under Wine, as Windows
@@ -24,4 +25,4 @@ QT_QPA_PLATFORM=xcb xvfb-run -a "${screen[@]}" "$build/app/vorn-render-window" s
 # The PDF's first page (the tables) and its trip page as pictures (poppler-utils).
 pdftoppm -png -r 72 -singlefile -f 1 -l 1 docs/report.pdf docs/report-pdf-tables
 pdftoppm -png -r 72 -singlefile -f 3 -l 3 docs/report.pdf docs/report-pdf-trip
-rm docs/report.pdf
+rm docs/report.pdf docs/report-periods.pdf

@@ -1,7 +1,9 @@
 // Renders the main window in each of its layouts to PNG files, for the
 // README and for looking at the window without a person driving it. The
 // pictures show a real batch over the bundled samples (converted into a
-// temporary folder) and keep the window's rounded outline as transparency.
+// temporary folder) and keep the window's rounded outline as transparency;
+// the report window's period view shows the busiest month of a generated
+// fleet corpus converted into a temporary folder, with its monthly PDF.
 //
 //   vorn-render-window SAMPLES_FOLDER OUTPUT_FOLDER
 #include <QAbstractButton>
@@ -17,14 +19,22 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 
 #include "app/dialogs.h"
 #include "app/main_window.h"
 #include "grids/grid_panel.h"
+#include "base/clock.h"
+#include "base/utf8_path.h"
 #include "report/chart_widget.h"
+#include "report/period_pdf.h"
+#include "report/period_view.h"
 #include "report/report_pdf.h"
 #include "report/report_window.h"
+#include "run/batch.h"
+#include "tools/dtg_generator.h"
 
 using namespace vorn::app;
 
@@ -71,6 +81,57 @@ void click(MainWindow& window, const char* name) {
   window.findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
 }
 
+// The period view of the busiest month (by drivers ranked) of a generated
+// fleet converted into `work`, on its drivers' page with the top driver's
+// events, and the month's PDF (report-periods.png, report-periods.pdf).
+bool renderPeriods(const QString& work, const QString& out) {
+  // Named from the work folder, so that the picture shows "fleet/국토부파일/"
+  // and not where the work folder happened to be.
+  QDir::setCurrent(work);
+  const std::filesystem::path folder = "fleet";
+  const auto corpus = vorn::gen::generateCorpus(folder / "in", std::uint64_t{40} << 20, 24);
+  const std::filesystem::path ks = vorn::ksOutputFolderInside(folder);
+  {
+    vorn::SystemClock clock;
+    vorn::ResultLog resultLog(clock);
+    vorn::ScreenLog screenLog(clock);
+    vorn::ConversionEvents events;
+    vorn::TripList trips;
+    vorn::BatchRunner(trips, vorn::ActivityLogs{resultLog, screenLog}, events, clock).run(corpus, ks);
+  }
+  std::map<std::pair<int, int>, int> ranked;
+  for (const auto& r : vorn::report::loadPeriod({ks, {}, {}, {}})->made.report.training) ++ranked[{r.year, r.month}];
+  if (ranked.empty()) {
+    std::fprintf(stderr, "the generated fleet ranked no driver\n");
+    return false;
+  }
+  const auto busiest = std::max_element(ranked.begin(), ranked.end(),
+                                        [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  const QDate first(busiest.first, busiest.second, 1);
+
+  vorn::report::ReportWindow window(nullptr, {});
+  window.offerPeriods(ks);
+  window.show();
+  window.showDateRange(first, first.addMonths(1).addDays(-1));
+  if (!QTest::qWaitFor([&] { return !window.periodLoading(); }, 60000)) std::fprintf(stderr, "period not read\n");
+  window.findChild<QTableView*>(QStringLiteral("trainingView"))->selectRow(0);
+  settle();
+  const QString file = QDir(out).filePath(QStringLiteral("report-periods.png"));
+  if (!window.grab().save(file)) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    return false;
+  }
+  std::printf("%s  %dx%d\n", qPrintable(file), window.width(), window.height());
+  const QString pdf = QDir(out).filePath(QStringLiteral("report-periods.pdf"));
+  const vorn::report::PdfResult written = vorn::report::writePeriodPdf(pdf, *window.periodView()->period());
+  if (!written.error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(written.error));
+    return false;
+  }
+  std::printf("%s  %d pages\n", qPrintable(pdf), written.pages);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,7 +141,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   const QString samples = QString::fromLocal8Bit(argv[1]);
-  const QString out = QString::fromLocal8Bit(argv[2]);
+  // Absolute: the fleet's picture is taken from inside the work folder.
+  const QString out = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
   QDir().mkpath(out);
   QTemporaryDir work;
   const QString input = QDir(work.path()).filePath(QStringLiteral("in"));
@@ -180,5 +242,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("%s  %d pages\n", qPrintable(pdf), written.pages);
-  return ok ? 0 : 1;
+  report->close();
+  return renderPeriods(work.path(), out) && ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 // exports written, errors shown, and a close in the middle of a batch.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QDirIterator>
@@ -246,9 +247,10 @@ class CoreBatchTest : public QObject {
     QVERIFY(window_->drivingReport());
     QMenu* menu = rightClickMenu(topPanel);
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 3);  // the report, a separator, the version
+    QCOMPARE(menu->actions().size(), 4);  // the report, the fleet's months, a separator, the version
     QCOMPARE(menu->actions()[0]->text(), QStringLiteral("운행 분석 보기"));
-    QCOMPARE(menu->actions()[2]->text(), QStringLiteral("버전 " VORN_PROJECT_VERSION));
+    QCOMPARE(menu->actions()[1]->text(), QStringLiteral("운행 이력"));
+    QCOMPARE(menu->actions()[3]->text(), QStringLiteral("버전 " VORN_PROJECT_VERSION));
     menu->actions()[0]->trigger();
     menu->close();
     QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
@@ -265,6 +267,45 @@ class CoreBatchTest : public QObject {
     QCOMPARE(open->report()->trips().size(), std::size_t(11));
     QVERIFY(window_->close());
     QTRY_VERIFY(!open || !open->isVisible());
+  }
+
+  // "운행 이력" is offered while the folder last converted into has a
+  // ledger, also after a batch that analysed nothing (every trip already
+  // converted), and opens the report window on the period: this month first,
+  // then any range of the ledger's trips.
+  void thePeriodHistoryOpensWhileTheLastFolderHasALedger() {
+    auto* topPanel = window_->findChild<SmoothPanel*>(QStringLiteral("topPanel"));
+    QDir().mkpath(path("s/in"));
+    for (const QString& f : QDir(QStringLiteral(VORN_SAMPLES_DIR)).entryList({QStringLiteral("*.dtg")}, QDir::Files))
+      QVERIFY(QFile::copy(QDir(QStringLiteral(VORN_SAMPLES_DIR)).filePath(f), path("s/in/" + f)));
+    for (int round = 0; round < 2; ++round) {  // the second converts nothing new
+      script_.questions.push_back(DialogAnswer::No);
+      waitForBatch([&] { drop({path("s/in")}); });
+    }
+    QVERIFY(window_->periodHistoryOffered());
+    QMenu* menu = rightClickMenu(topPanel);
+    QVERIFY(menu);
+    QAction* history = menu->findChild<QAction*>(QStringLiteral("periodHistoryAction"));
+    if (!history)
+      for (QAction* a : menu->actions())
+        if (a->text() == QStringLiteral("운행 이력")) history = a;
+    QVERIFY(history);
+    history->trigger();
+    menu->close();
+    QTRY_VERIFY(window_->reportWindow() && window_->reportWindow()->isVisible());
+    vorn::report::ReportWindow* report = window_->reportWindow();
+    QCOMPARE(report->periodChoice()->currentText(), QStringLiteral("이번 달"));
+    QCOMPARE(QDir(QString::fromStdString(vorn::pathUtf8(report->ledgerFolder()))), QDir(path("s/" + kKs)));
+    QTRY_VERIFY(!report->periodLoading());
+    report->showDateRange(QDate(2010, 1, 1), QDate(2030, 12, 31));
+    QTRY_VERIFY(!report->periodLoading());
+    QCOMPARE(report->findChild<QTableView*>(QStringLiteral("periodVehicleView"))->model()->rowCount(), 3);
+
+    // Another folder without a ledger: nothing offered.
+    QDir().mkpath(path("t/empty"));
+    script_.questions.push_back(DialogAnswer::No);
+    waitForBatch([&] { drop({path("t/empty")}); });
+    QVERIFY(!window_->periodHistoryOffered());
   }
 
   void droppedFolderWithoutRecordingsStillGetsItsOutputFolder() {

@@ -69,6 +69,35 @@ TEST(FleetReport, ThePeriodVehiclesAndDriversAskedForAreReported) {
   EXPECT_EQ(trips(), 3);
 }
 
+// Each month's drivers ranked down to the rank asked for come with their
+// trips of that month and every event the ledger keeps for them; no other.
+TEST(FleetReport, TheTopRankedDriversEventsComeWithTheReport) {
+  TempDir dir;
+  FleetReportRequest request;
+  request.ksOutputFolder = convertSamples(dir.path());
+  request.settings.minimumTrainingKm = 10;  // the samples' drivers drive 36 to 60 km a month
+  EXPECT_TRUE(makeFleetReport(request).rankedDriverEvents.empty());
+  request.eventsDownToRank = 1;
+  const FleetReport made = makeFleetReport(request);
+  std::size_t firsts = 0;
+  for (const analysis::TrainingRank& r : made.report.training) {
+    const auto found = std::find_if(made.rankedDriverEvents.begin(), made.rankedDriverEvents.end(), [&](const auto& d) {
+      return d.year == r.year && d.month == r.month && d.driverCode == r.driverCode;
+    });
+    ASSERT_EQ(found != made.rankedDriverEvents.end(), r.rank == 1) << r.driverCode;
+    if (r.rank != 1) continue;
+    ++firsts;
+    long long events = 0;
+    for (const TripEvents& t : found->trips) events += static_cast<long long>(t.events.size());
+    EXPECT_EQ(found->trips.size(), static_cast<std::size_t>(r.figures.trips));
+    EXPECT_EQ(events, r.figures.totalEvents());
+    EXPECT_TRUE(std::is_sorted(found->trips.begin(), found->trips.end(),
+                               [](const auto& a, const auto& b) { return a.start < b.start; }));
+  }
+  EXPECT_GT(firsts, 0u);
+  EXPECT_EQ(made.rankedDriverEvents.size(), firsts);
+}
+
 TEST(FleetReport, KsFilesFoundInTheFolderAreAnalysedOnDemand) {
   TempDir dir;
   const fs::path ks = convertSamples(dir.path());
