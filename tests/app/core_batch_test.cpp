@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -210,9 +211,13 @@ class CoreBatchTest : public QObject {
     placeInsideWorkArea(*reportWindow, QPoint(546, 291), small);
     QTRY_VERIFY2(small.contains(reportWindow->frameGeometry()),
                  qPrintable(QStringLiteral("%1x%2").arg(reportWindow->width()).arg(reportWindow->height())));
+    // Where its pages need more, they scroll: the save buttons are reached inside the window.
+    auto* pageScroll = reportWindow->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+    QVERIFY(pageScroll);
     for (const char* name : {"csvButton", "pdfButton"}) {
-      const auto* save = reportWindow->findChild<QAbstractButton*>(QString::fromLatin1(name));
+      auto* save = reportWindow->findChild<QAbstractButton*>(QString::fromLatin1(name));
       QVERIFY(save && save->isVisible());
+      pageScroll->ensureWidgetVisible(save);
       QVERIFY(reportWindow->rect().contains(QRect(save->mapTo(reportWindow, QPoint()), save->size())));
     }
     // Its saves start in the KS output folder and are confirmed in the caption.
