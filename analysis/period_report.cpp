@@ -1,6 +1,7 @@
 #include "analysis/period_report.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <tuple>
 
@@ -105,15 +106,44 @@ void PeriodFigures::add(const PeriodTrip& t) {
   for (std::size_t i = 0; i < counts.size(); ++i) counts[i] += t.counts[i];
 }
 
+namespace {
+
+// In plate, start and name order. Sorted through their places and then
+// moved into them along the permutation's cycles: a trip is a few hundred
+// bytes, and a year's sort would otherwise move each of them many times.
+void sortByVehicleAndStart(std::vector<PeriodTrip>& trips) {
+  std::vector<std::size_t> order(trips.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+    const PeriodTrip& a = trips[i];
+    const PeriodTrip& b = trips[j];
+    return std::tie(a.plate, a.start.centis, a.ksFileName) < std::tie(b.plate, b.start.centis, b.ksFileName);
+  });
+  // order[j]: the trip that belongs at j.
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (order[i] == i) continue;
+    PeriodTrip first = std::move(trips[i]);
+    std::size_t j = i;
+    while (order[j] != i) {
+      const std::size_t from = order[j];
+      trips[j] = std::move(trips[from]);
+      order[j] = j;
+      j = from;
+    }
+    trips[j] = std::move(first);
+    order[j] = j;
+  }
+}
+
+}  // namespace
+
 PeriodReport buildPeriodReport(std::vector<PeriodTrip> trips, const PeriodSettings& settings,
                                std::optional<DateTime> from, std::optional<DateTime> to) {
   PeriodReport report;
   report.from = from;
   report.to = to;
   report.settings = settings;
-  std::sort(trips.begin(), trips.end(), [](const PeriodTrip& a, const PeriodTrip& b) {
-    return std::tie(a.plate, a.start.centis, a.ksFileName) < std::tie(b.plate, b.start.centis, b.ksFileName);
-  });
+  sortByVehicleAndStart(trips);
   // Trips before the period only give the first month's drivers their rank of the month before.
   report.training = trainingRanks(trips, settings, from ? std::optional<int>(monthIndex(*from)) : std::nullopt);
   if (from)

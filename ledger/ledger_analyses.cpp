@@ -60,11 +60,20 @@ ks::ResultFolder folderNamed(std::string_view name) {
   return ks::ResultFolder::Normal;
 }
 
+// "YYYY-MM-DD hh:mm:ss" as the ledger writes it; a year's report reads
+// hundreds of thousands of them.
 std::optional<DateTime> parseLedgerTime(std::string_view t) {
-  int y, mo, d, h, mi, s;
-  if (t.size() < 19 || std::sscanf(std::string(t).c_str(), "%d-%d-%d %d:%d:%d", &y, &mo, &d, &h, &mi, &s) != 6)
-    return std::nullopt;
-  return makeDateTime(y, mo, d, h, mi, s, 0);
+  if (t.size() < 19) return std::nullopt;
+  int parts[6];
+  static constexpr std::size_t kAt[6] = {0, 5, 8, 11, 14, 17}, kLength[6] = {4, 2, 2, 2, 2, 2};
+  static constexpr char kAfter[6] = {'-', '-', ' ', ':', ':', '\0'};
+  for (int i = 0; i < 6; ++i) {
+    const char* first = t.data() + kAt[i];
+    const auto [end, ec] = std::from_chars(first, first + kLength[i], parts[i]);
+    if (ec != std::errc() || end != first + kLength[i] || (kAfter[i] && t[kAt[i] + kLength[i]] != kAfter[i]))
+      return std::nullopt;
+  }
+  return makeDateTime(parts[0], parts[1], parts[2], parts[3], parts[4], parts[5], 0);
 }
 
 }  // namespace
@@ -148,19 +157,36 @@ LedgerAnalyses::Reanalysed LedgerAnalyses::reanalyseStale(const std::filesystem:
 
 namespace {
 
+// Reads the whole numbers of a line separated by single spaces into
+// `fields`; false unless the line holds exactly that many.
+template <typename... Fields>
+bool readFields(std::string_view line, Fields&... fields) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  bool ok = true;
+  auto one = [&](auto& field) {
+    if (!ok) return;
+    if (p < end && *p == ' ') ++p;
+    const auto [next, ec] = std::from_chars(p, end, field);
+    ok = ec == std::errc();
+    p = next;
+  };
+  (one(fields), ...);
+  return ok && p == end;
+}
+
 // The events column: one event a line, its fields as store() writes them.
-std::vector<analysis::DrivingEvent> eventsFromText(const std::string& text) {
+std::vector<analysis::DrivingEvent> eventsFromText(std::string_view text) {
   std::vector<analysis::DrivingEvent> events;
   std::size_t at = 0;
   while (at < text.size()) {
     const std::size_t end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
+    const std::string_view line = text.substr(at, end - at);
     at = end + 1;
     int behaviour = 0, duration = 0, before = 0, after = 0, heading = 0, braked = 0;
     long long point = 0, second = 0;
     unsigned latitude = 0, longitude = 0;
-    if (std::sscanf(line.c_str(), "%d %lld %lld %d %d %d %d %u %u %d", &behaviour, &point, &second, &duration, &before,
-                    &after, &heading, &latitude, &longitude, &braked) != 10 ||
+    if (!readFields(line, behaviour, point, second, duration, before, after, heading, latitude, longitude, braked) ||
         behaviour < 0 || behaviour >= static_cast<int>(analysis::kBehaviourCount))
       continue;
     analysis::DrivingEvent e;
@@ -186,46 +212,70 @@ std::vector<analysis::DrivingEvent> LedgerAnalyses::events(std::int64_t ksFileId
       "SELECT a.events FROM ks_analyses a WHERE a.ks_file_id = ?1");
   q.bind(1, ksFileId);
   if (!q.step()) return {};
-  return eventsFromText(q.text(0));
+  return eventsFromText(q.textView(0));
 }
 
 LedgerAnalyses::NamedEvents LedgerAnalyses::namedEvents(std::int64_t ksFileId) {
-  Statement q = ledger_.database().prepare(
-      "SELECT f.name, f.plate, a.events FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
-      " WHERE f.id = ?1");
+  if (!namedEvents_)
+    namedEvents_.emplace(ledger_.database(),
+                         "SELECT f.name, f.plate, a.events FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+                         " WHERE f.id = ?1");
+  Statement& q = *namedEvents_;
   q.bind(1, ksFileId);
-  if (!q.step()) return {};
-  return {q.text(0), q.text(1), q.isNull(2) ? std::vector<analysis::DrivingEvent>{} : eventsFromText(q.text(2))};
+  NamedEvents named;
+  if (q.step())
+    named = {q.text(0), q.text(1), q.isNull(2) ? std::vector<analysis::DrivingEvent>{} : eventsFromText(q.textView(2))};
+  q.reset();
+  return named;
 }
 
 std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) {
-  std::string sql =
-      "SELECT f.name, f.folder, f.plate, f.driver, coalesce(f.trip_start, f.first_record), a.ks_file_id,"
-      " a.vehicle_type, a.seconds, a.moving_seconds, a.speed_sum, a.distance_km, a.max_speed, a.first_total_km,"
-      " a.last_total_km, a.counts, a.status_seconds, f.id"
-      " FROM ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+  std::string where =
       " WHERE f.vin IS NOT NULL AND coalesce(f.trip_start, f.first_record) >= ?1"
       " AND coalesce(f.trip_start, f.first_record) < ?2";
   // The lists are few names: bound one by one.
   int next = 3;
   const auto inList = [&](const char* column, const std::vector<std::string>& values) {
     if (values.empty()) return;
-    sql += std::string(" AND ") + column + " IN (";
-    for (std::size_t i = 0; i < values.size(); ++i) sql += (i ? ", ?" : "?") + std::to_string(next++);
-    sql += ")";
+    where += std::string(" AND ") + column + " IN (";
+    for (std::size_t i = 0; i < values.size(); ++i) where += (i ? ", ?" : "?") + std::to_string(next++);
+    where += ")";
+  };
+  const auto sql = [&](std::string_view columns, std::string_view from) {
+    std::string s = "SELECT ";
+    s.append(columns).append(" FROM ").append(from);
+    return s + where;
   };
   inList("f.plate", query.plates);
   inList("f.driver", query.drivers);
-  Statement q = ledger_.database().prepare(sql);
-  q.bind(1, query.from ? ledgerTimeText(*query.from) : std::string("0000"));
-  q.bind(2, query.to ? ledgerTimeText(*query.to) : std::string("9999"));
-  int at = 3;
-  for (const std::string& p : query.plates) q.bind(at++, p);
-  for (const std::string& d : query.drivers) q.bind(at++, d);
+  SqliteDb& db = ledger_.database();
+  const auto bound = [&](Statement q) {
+    q.bind(1, query.from ? ledgerTimeText(*query.from) : std::string("0000"));
+    q.bind(2, query.to ? ledgerTimeText(*query.to) : std::string("9999"));
+    int at = 3;
+    for (const std::string& p : query.plates) q.bind(at++, p);
+    for (const std::string& d : query.drivers) q.bind(at++, d);
+    return q;
+  };
 
+  // Counted first through the index of start times: a year's trips are a
+  // few hundred bytes each, and a vector growing by doubling would move
+  // them all again and again. Where the period holds a good part of the
+  // ledger, the table is read in its own order, not through that index (a
+  // seek per trip): a year of a fleet reads in half the time.
+  std::int64_t count = 0, files = 0;
+  if (Statement c = bound(db.prepare(sql("count(*)", "ks_files f"))); c.step()) count = c.integer(0);
+  if (Statement m = db.prepare("SELECT max(id) FROM ks_files"); m.step()) files = m.integer(0);
+  Statement q = bound(db.prepare(
+      sql("f.name, f.folder, f.plate, f.driver, coalesce(f.trip_start, f.first_record), a.ks_file_id,"
+          " a.vehicle_type, a.seconds, a.moving_seconds, a.speed_sum, a.distance_km, a.max_speed, a.first_total_km,"
+          " a.last_total_km, a.counts, a.status_seconds, f.id",
+          count * 4 > files ? "ks_files f NOT INDEXED LEFT JOIN ks_analyses a ON a.ks_file_id = f.id"
+                            : "ks_files f LEFT JOIN ks_analyses a ON a.ks_file_id = f.id")));
   std::vector<analysis::PeriodTrip> trips;
+  trips.reserve(static_cast<std::size_t>(count));
   while (q.step()) {
-    analysis::PeriodTrip t;
+    analysis::PeriodTrip& t = trips.emplace_back();
     t.ksFileId = q.integer(16);
     t.ksFileName = q.text(0);
     t.resultFolder = q.text(1);
@@ -247,7 +297,6 @@ std::vector<analysis::PeriodTrip> LedgerAnalyses::trips(const TripQuery& query) 
       readNumbers(q.textView(14), t.counts);
       readNumbers(q.textView(15), t.statusSeconds);
     }
-    trips.push_back(std::move(t));
   }
   return trips;
 }

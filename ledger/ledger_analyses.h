@@ -66,6 +66,7 @@ class LedgerAnalyses {
  private:
   TripLedger& ledger_;
   std::optional<Statement> store_;
+  std::optional<Statement> namedEvents_;  // asked once per KS file of a ranked driver's month
 };
 
 }  // namespace vorn::ledger

@@ -28,8 +28,11 @@ bool isDamagedDatabase(std::error_code reason) {
 }
 
 SqliteDb::SqliteDb(const std::filesystem::path& file) : file_(file) {
+  // A connection is used by one thread at a time (the batch's, or the
+  // report's reader), so SQLite need not lock it around every call: a
+  // year's report reads millions of columns.
   const int code = sqlite3_open_v2(pathUtf8(file).c_str(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     sqlite3_close(db_);
     db_ = nullptr;
