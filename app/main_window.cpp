@@ -9,9 +9,11 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QKeyEvent>
@@ -45,6 +47,11 @@ constexpr int kMargin = 3;
 constexpr int kTitleStrip = 30;     // the top panel's top margin
 constexpr int kBarHeight = 16;      // two stacked bars fit into the release height
 constexpr int kLogCaptionGap = 24;  // the log view's top margin, below the caption "Log"
+// How long paths from the command line or a later start wait for more:
+// Explorer's starts for one selection arrive well within it, and the
+// question still follows the double-click at once to the eye.
+constexpr int kGatherPathsMs = 600;
+constexpr int kCaptionSideRoom = 20;  // the status caption's 10-pixel indent, and as much kept free on the right
 
 std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
 
@@ -191,6 +198,15 @@ void MainWindow::createComponents() {
   statusResetTimer_->setInterval(5000);
   connect(statusResetTimer_, &QTimer::timeout, this, &MainWindow::resetStatusCaption);
 
+  gatherTimer_ = new QTimer(this);
+  gatherTimer_->setObjectName(QStringLiteral("gatherTimer"));
+  gatherTimer_->setSingleShot(true);
+  gatherTimer_->setInterval(kGatherPathsMs);
+  connect(gatherTimer_, &QTimer::timeout, this, [this] {
+    collecting_ = false;
+    dropBatch(std::exchange(gatheredPaths_, {}));
+  });
+
   showReportAction_ = new QAction(QString::fromUtf8(texts::kShowReport), this);
   showReportAction_->setObjectName(QStringLiteral("showReportAction"));
   showReportAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -204,6 +220,7 @@ void MainWindow::createComponents() {
   connect(periodHistoryAction_, &QAction::triggered, this, &MainWindow::openPeriodHistory);
   connect(topPanel_, &SmoothPanel::linkActivated, this, [this](const QString& href) {
     if (href == QLatin1String(kShowReportHref)) openReportWindow();
+    if (href == QLatin1String(kOpenKsFolderHref)) openKsOutputFolder();
   });
 
   connect(loadButton_, &QAbstractButton::clicked, this, &MainWindow::convertChosenFolder);
@@ -507,7 +524,7 @@ void MainWindow::finishBatch(const BatchResult& result) {
     startStatusTimer();
   } else if (statusLines_ == statusLines(StatusText::Completion) || result.counts.failedFiles > 0 ||
              result.counts.alreadyConverted > 0) {
-    showCompletion(result.counts, newReport);
+    showCompletion(result.counts, QString::fromStdString(pathUtf8(result.ksOutputFolder)), newReport);
   }
   if (!result.notes.isEmpty()) dialogs_->showError(this, result.notes.join(QStringLiteral("\n\n")));
   emit batchFinished();
@@ -556,6 +573,30 @@ void MainWindow::dropEvent(QDropEvent* event) {
     collecting_ = false;
     dropBatch(paths);
   });
+}
+
+void MainWindow::convertPaths(const QStringList& paths) {
+  // Explorer opens each of several selected recordings with a start of its
+  // own, a moment apart: what arrives while the first paths gather joins
+  // their batch instead of being refused by its question.
+  if (gatherTimer_->isActive()) {
+    gatheredPaths_ += paths;
+    gatherTimer_->start();  // counted from the last arrival
+    return;
+  }
+  if (busy()) return showBusyNote();
+  if (paths.isEmpty()) return;
+  collecting_ = true;
+  updateLoadButton();
+  gatheredPaths_ = paths;
+  gatherTimer_->start();
+}
+
+void MainWindow::takeHandedPaths(const QStringList& paths) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  convertPaths(paths);
 }
 
 // ---------------------------------------------------------------- diagnostic mode
@@ -676,16 +717,33 @@ void MainWindow::saveLog() {
 
 // ---------------------------------------------------------------- driving report
 
-void MainWindow::showCompletion(const texts::BatchCounts& counts, bool withReportLink) {
-  // The completion text with what the batch counted, and the link to its
-  // report on a line of its own below it; the status reset replaces both
-  // (the report stays open through the title strip's button).
+void MainWindow::showCompletion(const texts::BatchCounts& counts, const QString& ksFolder, bool withReportLink) {
+  // The completion text with what the batch counted, then on a line of
+  // their own the KS output folder (a link that opens it) and the link to
+  // the batch's report; the status reset replaces them all (the report
+  // stays open through the title strip's button).
   QStringList lines;
   for (const std::string& line : texts::completionLines(counts)) lines << QString::fromStdString(line);
   statusLines_ = lines;
-  if (!withReportLink) return topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_));
-  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_, QString::fromLatin1(kShowReportHref),
-                                                   QString::fromUtf8(texts::kShowReport)));
+  QList<CaptionLink> links;
+  if (!ksFolder.isEmpty()) {
+    // Shortened in the middle where it is wider than the caption: the drive
+    // and the folder's own name stay in sight; the link opens the whole path.
+    QFont face = topPanel_->font();
+    face.setFamilies({QString::fromUtf8(kCaptionFontFace)});
+    const QFontMetrics metrics(face);
+    int room = topPanel_->width() - kCaptionSideRoom;
+    if (withReportLink)
+      room -= metrics.horizontalAdvance(QString::fromUtf8(kCaptionLinkSeparator) + QString::fromUtf8(texts::kShowReport));
+    links.append({QString::fromLatin1(kOpenKsFolderHref),
+                  metrics.elidedText(QDir::toNativeSeparators(ksFolder), Qt::ElideMiddle, room)});
+  }
+  if (withReportLink) links.append({QString::fromLatin1(kShowReportHref), QString::fromUtf8(texts::kShowReport)});
+  topPanel_->setCaptionHtml(app::statusCaptionHtml(statusLines_, links));
+}
+
+void MainWindow::openKsOutputFolder() {
+  if (!ksOutputFolder_.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(ksOutputFolder_));
 }
 
 void MainWindow::setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report) {
@@ -743,6 +801,9 @@ report::ReportWindow* MainWindow::reportWindowShown() {
     reportWindow_->setAttribute(Qt::WA_DeleteOnClose);
     // Its saves are confirmed where the window's are: in the caption.
     connect(reportWindow_, &report::ReportWindow::saved, this, &MainWindow::showSaved);
+    // Centred on this window as before, but its buttons never under the taskbar or off a small screen.
+    if (const QScreen* s = screen())
+      placeInsideWorkArea(*reportWindow_, frameGeometry().center(), s->availableGeometry());
   }
   if (periodHistoryOffered()) reportWindow_->offerPeriods(utf8Path(ksOutputFolder_.toUtf8().toStdString()));
   reportWindow_->show();

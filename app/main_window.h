@@ -88,6 +88,16 @@ class MainWindow : public QWidget {
   // Starts a drop batch for the dropped local paths, in the order of the
   // drop (the drop handler calls this once the drop itself has returned).
   void dropBatch(const QStringList& paths);
+  // Paths the window was started with, or that a later start handed over:
+  // converted as a drop of them, or refused with the busy note while a
+  // batch runs or asks its questions, as a drop is. Paths that arrive within
+  // a moment of each other (several recordings opened at once, one start
+  // each) make one batch.
+  void convertPaths(const QStringList& paths);
+  // A later start handed its paths to this window (none: it was started
+  // without any): the window comes to the front (restored when minimised)
+  // where the platform lets it, and converts them as convertPaths() does.
+  void takeHandedPaths(const QStringList& paths);
 
   // --- State, for the tests and the render tool ---
   Layout layout() const { return layoutFor(gridShown_, logShown_); }
@@ -128,7 +138,8 @@ class MainWindow : public QWidget {
   void startBatch(BatchPlan plan);
   struct BatchResult;
   void finishBatch(const BatchResult& result);
-  void showCompletion(const texts::BatchCounts& counts, bool withReportLink);
+  void showCompletion(const texts::BatchCounts& counts, const QString& ksFolder, bool withReportLink);
+  void openKsOutputFolder();  // the completion caption's folder link
   // Holds the report of the last batch that analysed KS files, and offers it.
   void setDrivingReport(std::shared_ptr<const analysis::DrivingReport> report);
   report::SaveDialogs reportSaveDialogs();
@@ -181,6 +192,8 @@ class MainWindow : public QWidget {
   SmoothPanel* logPanel_ = nullptr;              // holds the log view
   LogView* logView_ = nullptr;
   QTimer* statusResetTimer_ = nullptr;  // sets the waiting text 5 s after a batch
+  QTimer* gatherTimer_ = nullptr;       // runs while the paths of a start gather (convertPaths)
+  QStringList gatheredPaths_;
   // "운행 분석 보기": the right-click menu's entry and the window's shortcut,
   // and the title strip's button; both there while a report is held.
   QAction* showReportAction_ = nullptr;

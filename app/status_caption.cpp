@@ -49,8 +49,15 @@ QString captionHtml(const QStringList& lines, const QString& linkLine) {
 QString statusCaptionHtml(const QStringList& lines) { return captionHtml(lines, {}); }
 
 QString statusCaptionHtml(const QStringList& lines, const QString& href, const QString& linkText) {
-  return captionHtml(lines,
-                     QStringLiteral("<a href=\"%1\">%2</a><br>").arg(href.toHtmlEscaped(), linkText.toHtmlEscaped()));
+  return statusCaptionHtml(lines, QList<CaptionLink>{{href, linkText}});
+}
+
+QString statusCaptionHtml(const QStringList& lines, const QList<CaptionLink>& links) {
+  QStringList anchors;
+  for (const CaptionLink& link : links)
+    anchors << QStringLiteral("<a href=\"%1\">%2</a>").arg(link.href.toHtmlEscaped(), link.text.toHtmlEscaped());
+  const QString separator = QString::fromUtf8(kCaptionLinkSeparator).replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+  return captionHtml(lines, anchors.isEmpty() ? QString() : anchors.join(separator) + QStringLiteral("<br>"));
 }
 
 void installKoreanFontFallback() {

@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "app/dialogs.h"
+#include "app/folder_memory.h"
 #include "texts/report_texts.h"
+#include "texts/user_texts.h"
 
 namespace vorn::app {
 namespace {
@@ -21,9 +23,12 @@ QString fileTypeFilter(const QString& extension) {
 
 class SystemDialogs final : public Dialogs {
  public:
-  std::optional<QString> chooseFolder(QWidget* parent, FolderDialog) override {
-    const QString folder = QFileDialog::getExistingDirectory(parent);
+  std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) override {
+    const char* title = which == FolderDialog::Input ? texts::kInputFolderDialogTitle : texts::kOutputFolderDialogTitle;
+    const QString folder =
+        QFileDialog::getExistingDirectory(parent, QString::fromUtf8(title), folderDialogStart(which));
     if (folder.isEmpty()) return std::nullopt;
+    rememberFolder(which, folder);
     return QDir::toNativeSeparators(folder);
   }
 

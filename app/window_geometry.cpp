@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QLayout>
+#include <QWidget>
+#include <QWindow>
+
 namespace vorn::app {
 
 Layout layoutFor(bool gridShown, bool logShown) {
@@ -46,6 +50,31 @@ QPoint placeAfterResize(const QRect& before, const QSize& size, const QRect& ava
   return before.topLeft() -
          QPoint(pullBack(before.x(), before.width(), size.width(), available.x(), available.width()),
                 pullBack(before.y(), before.height(), size.height(), available.y(), available.height()));
+}
+
+QRect placeInsideWorkArea(const QSize& size, const QPoint& centre, const QMargins& frame, const QRect& workArea,
+                          const QSize& minimum) {
+  const QRect room = workArea.marginsRemoved(frame);  // where the contents may go
+  const QSize fitted = size.boundedTo(room.size()).expandedTo(minimum);
+  QRect place(QPoint(), fitted);
+  place.moveCenter(centre);
+  // Right and bottom first, so a window as large as the area ends at its top-left corner.
+  if (place.right() > room.right()) place.moveRight(room.right());
+  if (place.bottom() > room.bottom()) place.moveBottom(room.bottom());
+  if (place.left() < room.left()) place.moveLeft(room.left());
+  if (place.top() < room.top()) place.moveTop(room.top());
+  return place;
+}
+
+void placeInsideWorkArea(QWidget& window, const QPoint& centre, const QRect& workArea) {
+  // The native window made now, so the platform knows the frame it draws
+  // around it (the title bar on Windows) before it is first shown.
+  window.winId();
+  const QMargins frame = window.windowHandle() ? window.windowHandle()->frameMargins() : QMargins();
+  // The layout sets the window's minimum size once it is activated, which
+  // showing it would do too late: the window would grow from where it was put.
+  if (QLayout* layout = window.layout()) layout->activate();
+  window.setGeometry(placeInsideWorkArea(window.size(), centre, frame, workArea, window.minimumSize()));
 }
 
 QRegion roundedOutline(const QSize& size) {

@@ -3,10 +3,13 @@
 // applies, the start position and the rounded outline. Pixels at 96 dpi.
 #include <optional>
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+
+class QWidget;
 
 namespace vorn::app {
 
@@ -46,6 +49,21 @@ QPoint startPosition(const QPoint& screenTopLeft, const QSize& workArea, const Q
 // area's left or top edge (a window larger than the area keeps its top-left
 // corner in it). It never moves back when it shrinks.
 QPoint placeAfterResize(const QRect& before, const QSize& size, const QRect& available);
+
+// Where a window whose contents want `size` goes, centred on `centre`, so
+// that with its frame it lies inside the work area: shrunk to the area where
+// larger (a 1366 x 768 screen at 125 % leaves about 1093 x 582 beside the
+// taskbar) but never below `minimum`, then moved in from whichever edge it
+// crosses (a window larger than the area keeps its top-left corner in it).
+// The contents' geometry, as QWidget::setGeometry takes it.
+QRect placeInsideWorkArea(const QSize& size, const QPoint& centre, const QMargins& frame, const QRect& workArea,
+                          const QSize& minimum = {0, 0});
+
+// The same for a top-level widget about to be shown: its size as it is now,
+// no smaller than its layout allows, centred on `centre`, inside
+// `workArea` (its screen's available geometry), with the frame the platform
+// gives it.
+void placeInsideWorkArea(QWidget& window, const QPoint& centre, const QRect& workArea);
 
 // Rounded rectangle from (0, 0) to the size with 20 x 20 corner ellipses.
 QRegion roundedOutline(const QSize& size);

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSortFilterProxyModel>
 #include <QSignalBlocker>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -266,7 +267,14 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(periodBar_);
-  layout->addWidget(views_, 1);
+  // On a screen smaller than the pages need (1366 x 768 at 125 %) the
+  // window still fits the work area: the pages scroll instead.
+  auto* pageScroll = new QScrollArea(this);
+  pageScroll->setObjectName(QStringLiteral("pageScroll"));
+  pageScroll->setFrameShape(QFrame::NoFrame);
+  pageScroll->setWidgetResizable(true);
+  pageScroll->setWidget(views_);
+  layout->addWidget(pageScroll, 1);
 
   driverView_->resizeColumnsToContents();
   tripView_->resizeColumnsToContents();

@@ -35,6 +35,11 @@ inline constexpr const char* kUnknownError = "변환 중 알 수 없는 오류�
 
 // --- A batch ---
 
+// The titles of the two folder dialogs: where the recordings are, and where
+// the KS files go (the folder "국토부파일" is made in it).
+inline constexpr const char* kInputFolderDialogTitle = "입력 폴더 선택 - 변환할 DTG 파일이 있는 폴더";
+inline constexpr const char* kOutputFolderDialogTitle = "출력 폴더 선택 - 국토부파일(KS 파일)을 만들 폴더";
+
 // The batch asked to convert `where` (the input folder, or the dropped
 // items) found no DTG file there: "변환할 DTG 파일이 없습니다: <where>".
 std::string noDtgFilesText(const std::vector<std::filesystem::path>& where);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Qt 6 for 64-bit Windows from Debian's own qt6-base source, once, into
 # a cache folder outside the tree: static libraries (Core, Gui, Widgets,
-# Concurrent, Test) and the windows and offscreen platform plugins. The host
+# Concurrent, Network, Test) and the windows and offscreen platform plugins. The host
 # tools (moc, rcc, uic) are Debian's qt6-base-dev of the same version, so only
 # the target libraries are compiled.
 #
@@ -38,7 +38,9 @@ qt_package_version() {
 # the raster engine), no D-Bus or ICU, every third-party library bundled
 # (FreeType is what the offscreen plugin draws text with). Tablets are off
 # because Debian's source has no wintab headers. Direct2D stays on: the
-# windows plugin refers to the DirectWrite font database either way.
+# windows plugin refers to the DirectWrite font database either way. Network
+# is there for QLocalServer (one window per user, over a named pipe); it
+# speaks no TLS, so no OpenSSL is looked for.
 configure_args=(
   -release -static -static-runtime
   -xplatform win32-g++
@@ -47,7 +49,7 @@ configure_args=(
   -no-opengl -no-dbus -no-icu
   -qt-zlib -qt-pcre -qt-libpng -no-libjpeg -qt-harfbuzz -qt-freetype
   -no-feature-tabletevent
-  -no-feature-sql -no-feature-printsupport -no-feature-network
+  -no-feature-sql -no-feature-printsupport -no-openssl
 )
 cmake_args=(
   -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake

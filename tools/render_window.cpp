@@ -167,6 +167,22 @@ int main(int argc, char** argv) {
   window.setStatus(StatusText::Waiting);
   window.applyCompletionLayout();
 
+  // A batch of one sample done: the completion caption with the KS output
+  // folder and the report (into a folder of its own, so the batch below
+  // finds its trips new).
+  {
+    const QString one = QDir(work.path()).filePath(QStringLiteral("하루/in"));
+    QDir().mkpath(one);
+    const QStringList files = QDir(input).entryList({QStringLiteral("*.dtg")}, QDir::Files);
+    if (!files.isEmpty()) QFile::copy(QDir(input).filePath(files.front()), QDir(one).filePath(files.front()));
+    QEventLoop done;
+    QObject::connect(&window, &MainWindow::batchFinished, &done, &QEventLoop::quit);
+    window.dropBatch({one});
+    done.exec();
+    ok = save(window, out, QStringLiteral("completion")) && ok;
+    window.resetStatusCaption();
+  }
+
   // The diagnostic mode with the grid and log panels, then a real batch.
   auto* edit = window.findChild<QLineEdit*>(QStringLiteral("accessCodeBox"));
   edit->setText(QStringLiteral("mozgelti"));

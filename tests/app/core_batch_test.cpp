@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTableView>
@@ -18,10 +19,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/command_line_paths.h"
 #include "app/fake_dialogs.h"
 #include "app/main_window.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
+#include "app/window_geometry.h"
 #include "app/synthetic_drop.h"
 #include "base/utf8_path.h"
 #include "grids/detail_grid_models.h"
@@ -148,6 +151,22 @@ class CoreBatchTest : public QObject {
     QCOMPARE(log.count(QStringLiteral(" 전체 작업 완료")), 2);
   }
 
+  // `vorn in/a.dtg in/gone.dtg`, started in a folder: the same question, the
+  // KS files beside the first path, and the missing one reported as a drop
+  // of it is.
+  void pathsOnTheCommandLineConvertAsADropOfThem() {
+    generate("cli/in/a.dtg", 7);
+    script_.questions.push_back(DialogAnswer::No);
+    const QStringList arguments = {QStringLiteral("vorn"), QStringLiteral("in/a.dtg"), QStringLiteral("in/gone.dtg")};
+    waitForBatch([&] { window_->convertPaths(pathsFromArguments(arguments, path("cli"))); });
+    QCOMPARE(script_.asked, QStringList{QStringLiteral("question")});
+    QVERIFY(filesBelow(path("cli/in/" + kKs)).filter(QRegularExpression(QStringLiteral("^정상/.*\\.txt$"))).size() >= 1);
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY2(QDir::fromNativeSeparators(script_.errors[0]).startsWith(path("cli/in/gone.dtg") + " 읽기 실패: "),
+             qPrintable(script_.errors[0]));
+    QVERIFY(window_->statusCaptionHtml().contains(QStringLiteral("읽지 못한 파일 1개")));
+  }
+
   // After a batch of the samples the completion caption offers the report
   // window as a link; the title strip's button, the right-click menu and
   // Ctrl+R offer it for as long as the report is held: after the status
@@ -172,8 +191,10 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->size(), QSize(395, 221));
     QVERIFY(window_->drivingReport());
     QCOMPARE(window_->drivingReport()->trips().size(), std::size_t(11));
-    QCOMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Completion),
-                                                             QStringLiteral("report"), QStringLiteral("운행 분석 보기")));
+    // Below the completion text: the KS output folder, then the report.
+    const QList<CaptionLink> links = {{QStringLiteral("ks-folder"), QDir::toNativeSeparators(path("s/" + kKs) + "/")},
+                                      {QStringLiteral("report"), QStringLiteral("운행 분석 보기")}};
+    QCOMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Completion), links));
 
     const auto link = linkIn(topPanel, QStringLiteral("report"));
     QVERIFY(link);
@@ -182,6 +203,23 @@ class CoreBatchTest : public QObject {
     QCOMPARE(window_->reportWindow()->report(), window_->drivingReport());
     QCOMPARE(window_->reportWindow()->tripView()->model()->rowCount(), 11);
     QCOMPARE(window_->size(), QSize(395, 221));
+    // It opens inside the screen's work area and fits a small one: 1366 x
+    // 768 at 125 % leaves 1093 x 582 beside the taskbar, its save buttons in sight.
+    vorn::report::ReportWindow* reportWindow = window_->reportWindow();
+    QVERIFY(window_->screen()->availableGeometry().contains(reportWindow->frameGeometry()));
+    const QRect small(0, 0, 1093, 582);
+    placeInsideWorkArea(*reportWindow, QPoint(546, 291), small);
+    QTRY_VERIFY2(small.contains(reportWindow->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2").arg(reportWindow->width()).arg(reportWindow->height())));
+    // Where its pages need more, they scroll: the save buttons are reached inside the window.
+    auto* pageScroll = reportWindow->findChild<QScrollArea*>(QStringLiteral("pageScroll"));
+    QVERIFY(pageScroll);
+    for (const char* name : {"csvButton", "pdfButton"}) {
+      auto* save = reportWindow->findChild<QAbstractButton*>(QString::fromLatin1(name));
+      QVERIFY(save && save->isVisible());
+      pageScroll->ensureWidgetVisible(save);
+      QVERIFY(reportWindow->rect().contains(QRect(save->mapTo(reportWindow, QPoint()), save->size())));
+    }
     // Its saves start in the KS output folder and are confirmed in the caption.
     script_.saveNames.push_back(path("s/report"));
     window_->reportWindow()->findChild<QAbstractButton*>(QStringLiteral("csvButton"))->click();

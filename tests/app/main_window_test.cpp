@@ -2,6 +2,7 @@
 // clicks and synthesised drops, with dialogs answered from a script and a
 // scripted batch on the worker.
 #include <QAbstractButton>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -52,6 +53,18 @@ class SizeRecorder : public QObject {
 };
 
 QString captionOf(StatusText t) { return statusCaptionHtml(statusLines(t)); }
+
+// Takes the URLs the window opens in place of the desktop.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit UrlCatcher(QList<QUrl>& opened) : opened_(opened) {}
+ public slots:
+  void open(const QUrl& url) { opened_ << url; }
+
+ private:
+  QList<QUrl>& opened_;
+};
 
 // The offscreen platform keeps the mask on the widget but cannot apply it,
 // and says so on every size change.
@@ -877,6 +890,65 @@ class MainWindowTest : public QObject {
              statusCaptionHtml({QStringLiteral("국토부 파일을 생성하였습니다. 읽지 못한 파일 2개"),
                                 QStringLiteral("폴더를 확인하여 주십시오.")}));
     QVERIFY(find<QTimer>("statusResetTimer")->isActive());
+  }
+
+  // Several recordings opened together in Explorer come one start each, a
+  // moment apart: one question, one batch of them all, in their order.
+  void pathsHandedTogetherMakeOneBatch() {
+    script_.questions.push_back(DialogAnswer::No);
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    window_->convertPaths({QStringLiteral("a.dtg")});  // the first start's own
+    window_->takeHandedPaths({QStringLiteral("b.dtg")});
+    window_->takeHandedPaths({});  // a start without paths changes nothing
+    window_->takeHandedPaths({QStringLiteral("c.dtg"), QStringLiteral("d.dtg")});
+    QVERIFY(!button("loadButton")->isEnabled());
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(script_.asked, QStringList{QStringLiteral("question")});
+    QCOMPARE(batch_.plans.size(), std::size_t(1));
+    const std::vector<std::filesystem::path> all = {"a.dtg", "b.dtg", "c.dtg", "d.dtg"};
+    QCOMPARE(batch_.plans[0].droppedItems, all);
+  }
+
+  // The completion caption names the batch's KS output folder on a line of
+  // its own, shortened in the middle where it is wider than the caption, and
+  // the link opens the whole folder; the window keeps its size.
+  void theCompletionCaptionNamesTheKsFolderAndOpensIt_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short") << QDir::rootPath() + QStringLiteral("운행기록/국토부파일/") << false;
+    QTest::newRow("deep") << QDir::rootPath() + QStringLiteral("운행기록/") + QStringLiteral("하위 폴더/").repeated(12) +
+                                 QStringLiteral("국토부파일/")
+                          << true;
+  }
+  void theCompletionCaptionNamesTheKsFolderAndOpensIt() {
+    QFETCH(QString, folder);
+    QFETCH(bool, shortened);
+    find<QTimer>("statusResetTimer")->setInterval(60000);
+    batch_.ksOutputFolder = folder.toStdString();
+    dropBatchAndWait({"a.dtg"});
+    QCOMPARE(window_->size(), QSize(395, 221));
+    auto* topPanel = find<SmoothPanel>("topPanel");
+    const QString html = window_->statusCaptionHtml();
+    const QString native = QDir::toNativeSeparators(folder);
+    const QStringList lines = statusLines(StatusText::Completion);
+    if (!shortened) {
+      QCOMPARE(html, statusCaptionHtml(lines, QList<CaptionLink>{{QStringLiteral("ks-folder"), native}}));
+    } else {
+      QVERIFY2(html.contains(QChar(0x2026)) && html.contains(QStringLiteral("국토부파일")), qPrintable(html));
+      QVERIFY(topPanel->captionDocument().idealWidth() < topPanel->width());
+    }
+    // The link, found where the caption draws it, opens the folder.
+    QList<QUrl> opened;
+    UrlCatcher catcher(opened);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    std::optional<QPoint> link;
+    for (int y = 0; y < topPanel->height() && !link; y += 2)
+      for (int x = 0; x < topPanel->width() && !link; x += 2)
+        if (topPanel->anchorAt(QPoint(x, y)) == QLatin1String("ks-folder")) link = QPoint(x, y);
+    QVERIFY(link);
+    QTest::mouseClick(topPanel, Qt::LeftButton, {}, *link);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(native)});
   }
 
   // "Sec Data Save" and "Log Save" start in the KS output folder with a

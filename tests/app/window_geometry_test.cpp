@@ -68,6 +68,38 @@ class WindowGeometryTest : public QObject {
     QCOMPARE(placeAfterResize(before, size, available), expected);
   }
 
+  // The report window (1180 x 860), centred on the main window, with a
+  // frame like Windows draws (title bar 31, borders 8).
+  void aWindowIsPlacedInsideTheWorkArea_data() {
+    QTest::addColumn<QPoint>("centre");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QRect>("expected");
+    const QMargins windows(8, 31, 8, 8);
+    const QRect fullHd(0, 0, 1920, 1040);
+    QTest::newRow("fits: centred") << QPoint(960, 540) << windows << fullHd << QRect(371, 111, 1180, 860);
+    QTest::newRow("1366x768 at 125 %: shrunk to the area") << QPoint(546, 291) << windows << QRect(0, 0, 1093, 582)
+                                                         << QRect(8, 31, 1077, 543);
+    QTest::newRow("near the bottom right: moved in") << QPoint(1700, 900) << windows << fullHd
+                                                     << QRect(732, 172, 1180, 860);
+    QTest::newRow("second screen, taskbar on the left") << QPoint(2000, 540) << windows
+                                                        << QRect(1980, 0, 1860, 1080) << QRect(1988, 111, 1180, 860);
+    QTest::newRow("wider than the area can take: its left edge in it")
+        << QPoint(400, 300) << windows << QRect(0, 0, 800, 600) << QRect(8, 31, 957, 561);
+    QTest::newRow("no frame, taller than the area, off the left") << QPoint(400, 300) << QMargins() << QRect(0, 0, 1400, 600)
+                                                    << QRect(0, 0, 1180, 600);
+  }
+  void aWindowIsPlacedInsideTheWorkArea() {
+    QFETCH(QPoint, centre);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, workArea);
+    QFETCH(QRect, expected);
+    const QSize minimum(957, 531);  // what the report window's layout allows
+    const QRect place = placeInsideWorkArea(QSize(1180, 860), centre, frame, workArea, minimum);
+    QCOMPARE(place, expected);
+    if (place.width() > minimum.width()) QVERIFY(workArea.contains(place.marginsAdded(frame)));
+  }
+
   void outlineIsRoundedInEveryCorner() {
     const QSize size(395, 221);
     const QRegion r = roundedOutline(size);

@@ -1,0 +1,7 @@
+#include "base/foreground_handover.h"
+
+namespace vorn {
+
+void allowOtherProgramsToComeForward() {}
+
+}  // namespace vorn
