@@ -22,6 +22,12 @@ bool writeMovedTripsAgain() {
   return value == QLatin1String("true") || value == QLatin1String("1") || value == QLatin1String("yes");
 }
 
+int outputFolderWaitSeconds() {
+  bool number = false;
+  const int seconds = settingText(kWaitSecondsKey).toInt(&number);
+  return number && seconds >= 1 && seconds <= 86400 ? seconds : 600;
+}
+
 double rankFromKm() {
   bool number = false;
   const double km = settingText(kRankFromKmKey).toDouble(&number);

@@ -1,6 +1,8 @@
 #include "app/batch_job.h"
 #include "app/conversion_settings.h"
 
+#include <chrono>
+
 #include "analysis/analysing_events.h"
 #include "base/utf8_path.h"
 #include "run/batch.h"
@@ -93,6 +95,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   analysis::AnalysingEvents analysing(told, *report, clock);
   BatchRunner runner(trips, logs, analysing, clock);
   runner.setWriteMovedAgain(writeMovedTripsAgain());
+  runner.setOutputFolderWaitLimit(std::chrono::seconds(outputFolderWaitSeconds()));
   told.watch(runner);
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.

@@ -42,6 +42,11 @@ class Dialogs {
   // "<file> 파일이 이미 있습니다. 바꾸시겠습니까?" with "예" and "아니요"; true for "예".
   virtual bool confirmReplace(QWidget* parent, const QString& fileName) = 0;
 
+  // Another conversion has held the KS output folder for the wait's limit:
+  // `question` names the folder and the holder; true for "예" (wait as long
+  // again), false for "아니요", Escape or the close button.
+  virtual bool askKeepWaiting(QWidget* parent, const QString& question) = 0;
+
   // The error box of an action that an error ended.
   virtual void showError(QWidget* parent, const QString& text) = 0;
   // A box that says why an action did nothing.

@@ -77,6 +77,19 @@ class SystemDialogs final : public Dialogs {
     return box.clickedButton() == yes;
   }
 
+  bool askKeepWaiting(QWidget* parent, const QString& question) override {
+    QMessageBox box(parent);
+    box.setWindowTitle(QString::fromUtf8(kWindowTitle));
+    box.setText(question);
+    box.setIcon(QMessageBox::Question);
+    QPushButton* yes = box.addButton(QStringLiteral("예"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("아니요"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+  }
+
   void showError(QWidget* parent, const QString& text) override {
     QMessageBox::critical(parent, QString::fromUtf8(kWindowTitle), text);
   }

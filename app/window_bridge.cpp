@@ -1,5 +1,8 @@
 #include "app/window_bridge.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <utility>
 
 #include "app/main_window.h"
@@ -7,6 +10,7 @@
 #include "base/utf8_path.h"
 #include "grids/grid_panel.h"
 #include "grids/trip_row.h"
+#include "texts/user_texts.h"
 
 namespace vorn::app {
 
@@ -25,6 +29,27 @@ void WindowBridge::waitingForOutputFolder(const std::filesystem::path& ksOutputF
     w->statusLines_ = lines;
     w->topPanel_->setCaptionHtml(app::statusCaptionHtml(lines));
   });
+}
+
+void WindowBridge::waitingForOutputFolderHeldBy(const std::filesystem::path& ksOutputFolder,
+                                                const std::string& holder) {
+  waitingForOutputFolder(ksOutputFolder);
+  window_.screenLog_.append(texts::waitingForHolderLine(ksOutputFolder, holder));
+}
+
+bool WindowBridge::keepWaitingForOutputFolder(const std::filesystem::path& ksOutputFolder, const std::string& holder) {
+  auto answer = std::make_shared<std::promise<bool>>();
+  std::future<bool> told = answer->get_future();
+  post([w = &window_, answer, question = QString::fromStdString(texts::keepWaitingQuestion(ksOutputFolder, holder))] {
+    answer->set_value(w->dialogs_->askKeepWaiting(w, question));
+  });
+  while (told.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+    if (stop_.load()) return false;
+  try {
+    return told.get();
+  } catch (const std::future_error&) {  // the window went before it could ask
+    return false;
+  }
 }
 
 void WindowBridge::batchFinished(bool stopped) {

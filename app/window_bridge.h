@@ -24,6 +24,11 @@ class WindowBridge final : public ConversionEvents {
   explicit WindowBridge(MainWindow& window) : window_(window) {}
 
   void waitingForOutputFolder(const std::filesystem::path& ksOutputFolder) override;
+  // The wait's caption, and a log line naming who holds the folder.
+  void waitingForOutputFolderHeldBy(const std::filesystem::path& ksOutputFolder, const std::string& holder) override;
+  // Asks the operator on the interface thread and waits for the answer; a
+  // stop (the window closing) ends that wait with "no".
+  bool keepWaitingForOutputFolder(const std::filesystem::path& ksOutputFolder, const std::string& holder) override;
   void batchFinished(bool stopped) override;
   void readingStarted(const std::filesystem::path& file) override;
   void releasingTrips(std::size_t count) override;

@@ -3,6 +3,7 @@
 #include "base/error.h"
 #include "base/error_text.h"
 #include "base/utf8_path.h"
+#include "run/output_folder_lock.h"
 
 namespace vorn::texts {
 
@@ -31,10 +32,23 @@ std::string errorMessage(const std::string& what, const std::string& path, const
 std::string errorMessage(const std::exception& error) {
   if (const auto* io = dynamic_cast<const IoError*>(&error))
     return errorMessage(whatFailed(*io), pathUtf8(io->path()), errorText(io->reason()));
+  if (const auto* busy = dynamic_cast<const OutputFolderBusy*>(&error))
+    return pathUtf8(busy->folder()) + " 폴더에 다른 변환 작업이 쓰고 있어 변환하지 않았습니다" +
+           (busy->holder().empty() ? std::string() : " (" + busy->holder() + ")") + ".";
   // Not a file error: the text names what it knows.
   std::string text = kConversionError;
   if (const std::string reason = error.what(); !reason.empty()) text += "\n원인: " + reason;
   return text;
+}
+
+std::string waitingForHolderLine(const std::filesystem::path& ksOutputFolder, const std::string& holder) {
+  return pathUtf8(ksOutputFolder) + " 폴더에 다른 변환 작업이 쓰고 있어 기다립니다" +
+         (holder.empty() ? std::string() : " (" + holder + ")");
+}
+
+std::string keepWaitingQuestion(const std::filesystem::path& ksOutputFolder, const std::string& holder) {
+  return pathUtf8(ksOutputFolder) + " 폴더에 다른 변환 작업이 아직 쓰고 있습니다" +
+         (holder.empty() ? std::string() : "\n(" + holder + ")") + ".\n계속 기다리시겠습니까?";
 }
 
 std::string errorLine(const std::exception& error) {

@@ -60,6 +60,11 @@ std::vector<std::string> completionLines(const BatchCounts& counts);
 // line while this batch waits for it (the folder and "잠시만 기다려 주십시요"
 // follow).
 inline constexpr const char* kWaitingForOutputFolder = "다른 변환 작업이 끝나기를 기다리는 중입니다...";
+// The on-screen log's line of that wait: the folder and who holds it, as
+// its lock file tells ("<user> on <host>, process <id>, since ...").
+std::string waitingForHolderLine(const std::filesystem::path& ksOutputFolder, const std::string& holder);
+// The question when the wait has lasted its limit ("예": wait as long again).
+std::string keepWaitingQuestion(const std::filesystem::path& ksOutputFolder, const std::string& holder);
 
 // A drop while a batch runs: one more line below the caption.
 inline constexpr const char* kDropWhileBusy = "변환이 끝난 뒤에 다시 놓아 주십시오.";

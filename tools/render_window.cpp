@@ -49,6 +49,7 @@ class AnswerNo final : public Dialogs {
   bool confirmReplace(QWidget*, const QString&) override { return false; }
   void showError(QWidget*, const QString& text) override { std::fprintf(stderr, "error: %s\n", qPrintable(text)); }
   void showWarning(QWidget*, const QString& text) override { std::fprintf(stderr, "warning: %s\n", qPrintable(text)); }
+  bool askKeepWaiting(QWidget*, const QString&) override { return false; }
 };
 
 void settle() {

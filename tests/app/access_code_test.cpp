@@ -97,6 +97,28 @@ class AccessCodeTest : public QObject {
     }
     QCOMPARE(rankFromKm(), expected);
   }
+
+  // The wait for another conversion: whole seconds from 1 to a day, else 600.
+  void waitSecondsOrTheShippedOnes_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("no file") << QByteArray() << 600;
+    QTest::newRow("a minute") << QByteArray("[conversion]\nwaitSeconds=60\n") << 60;
+    QTest::newRow("zero") << QByteArray("[conversion]\nwaitSeconds=0\n") << 600;
+    QTest::newRow("over a day") << QByteArray("[conversion]\nwaitSeconds=86401\n") << 600;
+    QTest::newRow("a fraction") << QByteArray("[conversion]\nwaitSeconds=1.5\n") << 600;
+  }
+  void waitSecondsOrTheShippedOnes() {
+    QFETCH(QByteArray, ini);
+    QFETCH(int, expected);
+    if (!ini.isEmpty()) {
+      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+      QFile file(settingsFile());
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(ini);
+    }
+    QCOMPARE(outputFolderWaitSeconds(), expected);
+  }
 };
 
 QTEST_GUILESS_MAIN(AccessCodeTest)

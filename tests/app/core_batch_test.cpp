@@ -533,6 +533,37 @@ class CoreBatchTest : public QObject {
     QVERIFY(!window_->statusCaptionHtml().contains(QStringLiteral("다른 변환 작업")));
   }
 
+  // The wait names who holds the folder in the log, and at its limit (the
+  // setting conversion/waitSeconds) asks whether to wait on: "예" waits as
+  // long again, "아니요" ends the batch with a box that names the folder.
+  void aLongWaitNamesTheHolderAndAsksWhetherToWaitOn() {
+    generate("h/in/a.dtg", 3);
+    const QString ks = path("h/" + kKs);
+    QDir().mkpath(ks);
+    auto other = vorn::OutputFolderLock::take(vorn::utf8Path(ks.toStdString()), {false, nullptr, nullptr});
+    QVERIFY(other);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("VORN"), QStringLiteral("vorn"));
+    settings.setValue(QStringLiteral("conversion/waitSeconds"), 1);
+    settings.sync();
+    script_.questions.push_back(DialogAnswer::No);
+    script_.keepWaitingAnswers = {true, false};
+    QSignalSpy finished(window_.get(), &MainWindow::batchFinished);
+    drop({path("h/in")});
+    QVERIFY(finished.wait(60000));
+    settings.remove(QStringLiteral("conversion/waitSeconds"));
+    const QStringList asked = script_.asked.filter(QStringLiteral("keep waiting "));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY2(asked[0].contains(QDir::toNativeSeparators(ks)) || asked[0].contains(ks), qPrintable(asked[0]));
+    QVERIFY2(asked[0].contains(QStringLiteral("process")), qPrintable(asked[0]));  // the holder, as its lock file tells
+    QCOMPARE(script_.errors.size(), 1);
+    QVERIFY2(script_.errors[0].contains(QStringLiteral("다른 변환 작업이 쓰고 있어 변환하지 않았습니다")),
+             qPrintable(script_.errors[0]));
+    const QString log = window_->findChild<QPlainTextEdit*>(QStringLiteral("logView"))->toPlainText();
+    QVERIFY2(log.contains(QStringLiteral("폴더에 다른 변환 작업이 쓰고 있어 기다립니다 (")), qPrintable(log));
+    QVERIFY(filesBelow(ks).isEmpty());
+    script_.errors.clear();
+  }
+
   void closingDuringABatchEndsItAndKeepsTheResultLog() {
     generate("c/in/a.dtg", 7);
     generate("c/in/b.dtg", 8);

@@ -17,6 +17,7 @@ struct DialogScript {
   std::deque<DialogAnswer> questions;          // answers to the output-folder question
   std::deque<std::optional<QString>> saveNames;
   std::deque<bool> replaceAnswers;             // answers to the replacement question
+  std::deque<bool> keepWaitingAnswers;         // answers to "계속 기다리시겠습니까?"
   QStringList asked;  // "input folder", "output folder", "question", "save", "replace <file>"
   QStringList errors;
   QStringList warnings;
@@ -58,6 +59,13 @@ class FakeDialogs final : public Dialogs {
     if (s_.whileErrorShown) s_.whileErrorShown();
   }
   void showWarning(QWidget*, const QString& text) override { s_.warnings << text; }
+  bool askKeepWaiting(QWidget*, const QString& question) override {
+    s_.asked << QStringLiteral("keep waiting ") + question;
+    if (s_.keepWaitingAnswers.empty()) return false;  // an unexpected question is answered "아니요"
+    const bool answer = s_.keepWaitingAnswers.front();
+    s_.keepWaitingAnswers.pop_front();
+    return answer;
+  }
 
  private:
   static std::optional<QString> takeName(std::deque<std::optional<QString>>& queue) {
