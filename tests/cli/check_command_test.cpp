@@ -164,7 +164,9 @@ TEST_F(CheckCommandTest, ExitStatusesAndWhereCheckIsAPath) {
 // which reads fail on at offset 0) is that file's problem: exit 74, and the
 // other files are checked.
 TEST_F(CheckCommandTest, AReadErrorIsThatFilesProblemAndTheOthersAreChecked) {
-  if (!fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
+  // Under Wine "/proc/self/mem" names a file of the current drive, which the
+  // Windows program does not read as Linux's process memory.
+  if (test::kWindows || !fs::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read";
   const ChildResult r = run({"check", "/proc/self/mem", "out"});
   EXPECT_EQ(r.status, 74) << r.out << r.err;
   EXPECT_NE(r.err.find("cannot read '/proc/self/mem'"), std::string::npos) << r.err;
