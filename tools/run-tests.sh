@@ -84,14 +84,24 @@ for log in "$logs"/*.log; do
   failed=$((failed + $(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")))
   total=$((total + $(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")))
 done
-# gtest's summaries read "[  PASSED  ] N tests.", "[  SKIPPED ] N tests" and
-# "[  FAILED  ] N tests"; passed ones do not count the skipped.
+# gtest's summaries read "[==========] N tests from M test suites ran.",
+# "[  PASSED  ] N tests." and "[  SKIPPED ] N tests"; passed ones do not
+# count the skipped. Brief output (--gtest_brief) names each failed test but
+# gives no count of them: the tests that ran and neither passed nor were
+# skipped failed. "[  FAILED  ] N test: ..." lines written here (a program
+# that did not finish, the output comparison) count as they say.
 for log in "$logs"/*.gtest; do
   count() { { grep -E "^\[  $1 +\] [0-9]+ tests?[,.: ]" "$log" || true; } | tail -1 | sed -E 's/^\[[A-Z ]+\] ([0-9]+).*/\1/'; }
+  ran=$({ grep -E '^\[=+\] [0-9]+ tests? from .* ran' "$log" || true; } | tail -1 | sed -E 's/^\[=+\] ([0-9]+).*/\1/')
   p=$(count PASSED) f=$(count FAILED) s=$(count SKIPPED)
-  total=$((total + ${p:-0} + ${f:-0} + ${s:-0}))
-  failed=$((failed + ${f:-0}))
-  skipped=$((skipped + ${s:-0}))
+  p=${p:-0} f=${f:-0} s=${s:-0}
+  if [ -n "$ran" ] && ((ran - p - s > f)); then f=$((ran - p - s)); fi
+  total=$((total + p + f + s))
+  failed=$((failed + f))
+  skipped=$((skipped + s))
 done
 echo "fuzz: $fuzz"
 echo "tests: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
+# A failure anywhere (also in the programs run under Wine, whose exit
+# statuses are not waited on above) fails the run.
+((failed == 0))
