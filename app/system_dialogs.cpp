@@ -21,6 +21,14 @@ QString fileTypeFilter(const QString& extension) {
   return QStringLiteral("*") + extension;
 }
 
+// The title of a report's save dialog: what its button says.
+QString saveTitle(const QStringList& fileTypes) {
+  if (fileTypes.contains(QLatin1String(".pdf"))) return QString::fromUtf8(texts::report::kSavePdf);
+  if (fileTypes.contains(QLatin1String(".xlsx"))) return QString::fromUtf8(texts::report::kSaveCsv);
+  if (fileTypes.contains(QLatin1String(".csv"))) return QString::fromUtf8(texts::report::kSavePeriodCsv);
+  return {};
+}
+
 class SystemDialogs final : public Dialogs {
  public:
   std::optional<QString> chooseFolder(QWidget* parent, FolderDialog which) override {
@@ -56,7 +64,8 @@ class SystemDialogs final : public Dialogs {
     QStringList filters;
     for (const QString& type : fileTypes) filters << fileTypeFilter(type);
     QString chosen = filters.value(0);
-    QString name = QFileDialog::getSaveFileName(parent, {}, suggested, filters.join(QStringLiteral(";;")), &chosen,
+    QString name = QFileDialog::getSaveFileName(parent, saveTitle(fileTypes), suggested,
+                                                filters.join(QStringLiteral(";;")), &chosen,
                                                 QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     const bool typed = std::any_of(fileTypes.begin(), fileTypes.end(),

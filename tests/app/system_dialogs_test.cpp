@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "app/access_code.h"
 #include "app/dialogs.h"
 #include "app/folder_memory.h"
+#include "texts/report_texts.h"
 #include "texts/user_texts.h"
 
 using namespace vorn::app;
@@ -110,6 +112,30 @@ class SystemDialogsTest : public QObject {
     whenFolderDialogOpens([](QFileDialog* dialog) { dialog->reject(); });
     QCOMPARE(dialogs->chooseFolder(nullptr, FolderDialog::Input), std::nullopt);
     QCOMPARE(folderDialogStart(FolderDialog::Input), folder("in2"));
+  }
+
+  // A report's save dialog says what it saves and offers its file types; a
+  // name typed without an ending gets the chosen type's.
+  void aReportsSaveDialogOffersItsTypes() {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+      QSKIP("the platform's own save dialog cannot be answered from a test");
+    const std::unique_ptr<Dialogs> dialogs = makeSystemDialogs();
+    QString title;
+    QStringList filters;
+    whenFolderDialogOpens([&](QFileDialog* dialog) {
+      title = dialog->windowTitle();
+      filters = dialog->nameFilters();
+      dialog->selectNameFilter(filters.value(1));
+      dialog->selectFile(folders_.filePath(QStringLiteral("보고서")));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const auto name = dialogs->chooseSaveName(nullptr, folders_.filePath(QStringLiteral("x")),
+                                              {QStringLiteral(".csv"), QStringLiteral(".xlsx")});
+    QCOMPARE(title, QString::fromUtf8(vorn::texts::report::kSaveCsv));
+    QCOMPARE(filters, (QStringList{QString::fromUtf8(vorn::texts::report::kCsvFileType),
+                                   QString::fromUtf8(vorn::texts::report::kXlsxFileType)}));
+    QVERIFY(name);
+    QCOMPARE(QFileInfo(*name).fileName(), QStringLiteral("보고서.xlsx"));
   }
 };
 
