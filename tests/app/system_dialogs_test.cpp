@@ -126,10 +126,9 @@ class SystemDialogsTest : public QObject {
       title = dialog->windowTitle();
       filters = dialog->nameFilters();
       dialog->selectNameFilter(filters.value(1));
-      dialog->selectFile(folders_.filePath(QStringLiteral("보고서")));
-      static_cast<QDialog*>(dialog)->accept();
+      static_cast<QDialog*>(dialog)->accept();  // the suggested name, as typed
     });
-    const auto name = dialogs->chooseSaveName(nullptr, folders_.filePath(QStringLiteral("x")),
+    const auto name = dialogs->chooseSaveName(nullptr, folders_.filePath(QStringLiteral("보고서")),
                                               {QStringLiteral(".csv"), QStringLiteral(".xlsx")});
     QCOMPARE(title, QString::fromUtf8(vorn::texts::report::kSaveCsv));
     QCOMPARE(filters, (QStringList{QString::fromUtf8(vorn::texts::report::kCsvFileType),
