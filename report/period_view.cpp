@@ -18,6 +18,7 @@
 #include "report/period_models.h"
 #include "report/period_pdf.h"
 #include "report/report_models.h"
+#include "report/report_table_view.h"
 #include "report/ui_text.h"
 #include "texts/report_texts.h"
 #include "texts/user_texts.h"
@@ -32,29 +33,9 @@ QTableView* tableView(QAbstractItemModel* model, const char* name, QWidget* pare
   auto* sorted = new QSortFilterProxyModel(parent);
   sorted->setSourceModel(model);
   sorted->setSortRole(kSortRole);
-  auto* view = new QTableView(parent);
-  view->setObjectName(QString::fromLatin1(name));
-  view->setModel(sorted);
   // The rows come in the report's order (month and rank, vehicle and day):
   // no column is sorted until the operator clicks one.
-  view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-  view->setSortingEnabled(true);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setAlternatingRowColors(true);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->verticalHeader()->hide();
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-  view->horizontalHeader()->setHighlightSections(false);
-  return view;
-}
-
-QLabel* boldLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  return label;
+  return makeReportTable(sorted, name, parent, true);
 }
 
 QString summaryText(const LoadedPeriod& period) {
@@ -90,7 +71,7 @@ PeriodView::PeriodView(SaveDialogs dialogs, QWidget* parent) : QWidget(parent), 
       auto* layout = new QVBoxLayout(part);
       layout->setContentsMargins(0, 4, 0, 0);
       *model = new PeriodTableModel(this);
-      QLabel* caption = boldLabel(part);
+      QLabel* caption = boldCaption(QString(), part);
       captions_.emplace_back(caption, *model);
       layout->addWidget(caption);
       QTableView* view = tableView(*model, name, part);

@@ -29,6 +29,7 @@
 #include "report/report_font.h"
 #include "report/report_models.h"
 #include "report/report_pdf.h"
+#include "report/report_table_view.h"
 #include "report/trip_charts.h"
 #include "texts/user_texts.h"
 #include "report/ui_text.h"
@@ -50,29 +51,6 @@ QString summary(const analysis::DrivingReport& report) {
       .arg(text(analysis::hoursMinutesSeconds(t.seconds)), text(analysis::fixed(t.distanceKm, 1)))
       .arg(t.totalEvents())
       .arg(text(analysis::rateText(t)));
-}
-
-QTableView* makeView(QAbstractItemModel* model, const char* name, QWidget* parent) {
-  auto* view = new QTableView(parent);
-  view->setObjectName(QString::fromLatin1(name));
-  view->setModel(model);
-  view->setSortingEnabled(true);
-  view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  view->setSelectionMode(QAbstractItemView::SingleSelection);
-  view->setAlternatingRowColors(true);
-  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view->verticalHeader()->hide();
-  view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
-  view->horizontalHeader()->setHighlightSections(false);
-  return view;
-}
-
-QLabel* caption(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QFont f = label->font();
-  f.setBold(true);
-  label->setFont(f);
-  return label;
 }
 
 }  // namespace
@@ -115,9 +93,9 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* driverBox = new QWidget(splitter);
   auto* driverLayout = new QVBoxLayout(driverBox);
   driverLayout->setContentsMargins(0, 0, 0, 0);
-  driverLayout->addWidget(caption(
+  driverLayout->addWidget(boldCaption(
       ui(texts::report::kPerDriverRanked).arg(text(analysis::fixed(report_->options().rankingMinKm, 0))), driverBox));
-  driverView_ = makeView(driverSort_, "driverView", driverBox);
+  driverView_ = makeReportTable(driverSort_, "driverView", driverBox);
   driverView_->sortByColumn(ReportRowModel::kRankColumn, Qt::AscendingOrder);  // ranked first, the others below
   driverLayout->addWidget(driverView_);
 
@@ -125,14 +103,14 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* tripLayout = new QVBoxLayout(tripBox);
   tripLayout->setContentsMargins(0, 0, 0, 0);
   auto* tripHeader = new QHBoxLayout;
-  tripHeader->addWidget(caption(ui(texts::report::kTripList), tripBox));
+  tripHeader->addWidget(boldCaption(ui(texts::report::kTripList), tripBox));
   tripHeader->addStretch();
   allTripsButton_ = new QPushButton(ui(texts::report::kAllTrips), tripBox);
   allTripsButton_->setObjectName(QStringLiteral("allTripsButton"));
   allTripsButton_->setEnabled(false);
   tripHeader->addWidget(allTripsButton_);
   tripLayout->addLayout(tripHeader);
-  tripView_ = makeView(tripSort_, "tripView", tripBox);
+  tripView_ = makeReportTable(tripSort_, "tripView", tripBox);
   tripView_->setSelectionMode(QAbstractItemView::ExtendedSelection);  // several trips for the PDF
   tripView_->sortByColumn(TripListModel::Start, Qt::AscendingOrder);
   tripLayout->addWidget(tripView_);
@@ -140,7 +118,7 @@ ReportWindow::ReportWindow(std::shared_ptr<const analysis::DrivingReport> report
   auto* chartBox = new QWidget(splitter);
   auto* chartLayout = new QVBoxLayout(chartBox);
   chartLayout->setContentsMargins(0, 0, 0, 0);
-  tripTitle_ = caption(QString(), chartBox);
+  tripTitle_ = boldCaption(QString(), chartBox);
   tripTitle_->setObjectName(QStringLiteral("tripTitle"));
   auto* chartHeader = new QHBoxLayout;
   chartHeader->addWidget(tripTitle_, 1);

@@ -16,6 +16,14 @@ class AccessCodeTest : public QObject {
 
   QTemporaryDir settingsDir_;
 
+  // The settings file as written with a text editor; nothing: no file.
+  bool writeSettingsFile(const QByteArray& ini) const {
+    if (ini.isEmpty()) return true;
+    QFile file(settingsFile());
+    return QDir().mkpath(QFileInfo(settingsFile()).absolutePath()) && file.open(QIODevice::WriteOnly) &&
+           file.write(ini) == ini.size();
+  }
+
   QString settingsFile() const {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QString::fromUtf8(kSettingsOrganisation),
                      QString::fromUtf8(kSettingsApplication))
@@ -49,12 +57,7 @@ class AccessCodeTest : public QObject {
   void storedCodeOrTheShippedOne() {
     QFETCH(QByteArray, ini);
     QFETCH(QString, expected);
-    if (!ini.isEmpty()) {
-      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
-      QFile file(settingsFile());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(ini);
-    }
+    QVERIFY(writeSettingsFile(ini));
     QCOMPARE(accessCode(), expected);
   }
 
@@ -89,12 +92,7 @@ class AccessCodeTest : public QObject {
   void rankingDistanceOrTheShippedOne() {
     QFETCH(QByteArray, ini);
     QFETCH(double, expected);
-    if (!ini.isEmpty()) {
-      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
-      QFile file(settingsFile());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(ini);
-    }
+    QVERIFY(writeSettingsFile(ini));
     QCOMPARE(rankFromKm(), expected);
   }
 
@@ -111,12 +109,7 @@ class AccessCodeTest : public QObject {
   void waitSecondsOrTheShippedOnes() {
     QFETCH(QByteArray, ini);
     QFETCH(int, expected);
-    if (!ini.isEmpty()) {
-      QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
-      QFile file(settingsFile());
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(ini);
-    }
+    QVERIFY(writeSettingsFile(ini));
     QCOMPARE(outputFolderWaitSeconds(), expected);
   }
 };
