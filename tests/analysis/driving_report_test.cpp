@@ -17,6 +17,7 @@
 #include "run/batch.h"
 #include "support/golden.h"
 #include "support/recording_events.h"
+#include "support/bundled_samples.h"
 #include "support/temp_dir.h"
 
 namespace vorn::analysis {
@@ -133,13 +134,6 @@ TEST(DrivingReport, ReportFilesAreChosenByTheirEnding) {
   EXPECT_EQ(reportFormatFor("csv"), std::nullopt);
 }
 
-std::vector<fs::path> bundledSamples() {
-  std::vector<fs::path> samples;
-  for (const auto& e : fs::directory_iterator(VORN_SAMPLES_DIR))
-    if (e.path().extension() == ".dtg") samples.push_back(e.path());
-  std::sort(samples.begin(), samples.end());
-  return samples;
-}
 
 TEST(DrivingReport, TheBundledSamplesGiveTheCommittedReportsAndUnchangedKsFiles) {
   TempDir dir;

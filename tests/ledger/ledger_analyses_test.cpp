@@ -17,6 +17,7 @@
 #include "ledger/trip_ledger.h"
 #include "run/batch.h"
 #include "support/recording_events.h"
+#include "support/bundled_samples.h"
 #include "support/temp_dir.h"
 
 namespace vorn::ledger {
@@ -24,13 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> bundledSamples() {
-  std::vector<fs::path> samples;
-  for (const auto& e : fs::directory_iterator(VORN_SAMPLES_DIR))
-    if (e.path().extension() == ".dtg") samples.push_back(e.path());
-  std::sort(samples.begin(), samples.end());
-  return samples;
-}
 
 TEST(LedgerAnalyses, AFirstVersionLedgerGainsTheAnalysisTablesAndKeepsItsRows) {
   TempDir dir;

@@ -32,6 +32,8 @@
 #include "report/report_models.h"
 #include "report/report_window.h"
 #include "run/batch.h"
+#include "support/bundled_samples.h"
+#include "support/pdf_page_count.h"
 #include "support/temp_dir.h"
 
 using namespace vorn;
@@ -41,13 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> bundledSamples() {
-  std::vector<fs::path> samples;
-  for (const auto& e : fs::directory_iterator(VORN_SAMPLES_DIR))
-    if (e.path().extension() == ".dtg") samples.push_back(e.path());
-  std::sort(samples.begin(), samples.end());
-  return samples;
-}
 
 // The samples converted into `ksOutputFolder` as the window's batch does:
 // the batch's report, and the folder's ledger.
@@ -168,14 +163,6 @@ QStringList column(const QTableView* table, const QString& heading) {
   return cells;
 }
 
-int pdfPageCount(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = f.readAll();
-  if (!bytes.startsWith("%PDF-")) return -1;
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  return static_cast<int>(QString::fromLatin1(bytes).count(page));
-}
 
 }  // namespace
 

@@ -36,6 +36,8 @@
 #include "report/report_window.h"
 #include "report/trip_charts.h"
 #include "support/golden.h"
+#include "support/bundled_samples.h"
+#include "support/pdf_page_count.h"
 #include "support/temp_dir.h"
 
 using namespace vorn;
@@ -79,13 +81,6 @@ AnalysedSamples analyse(const std::vector<std::filesystem::path>& samples, const
   return {report, std::move(front.series)};
 }
 
-std::vector<std::filesystem::path> bundledSamples() {
-  std::vector<std::filesystem::path> samples;
-  for (const auto& e : std::filesystem::directory_iterator(VORN_SAMPLES_DIR))
-    if (e.path().extension() == ".dtg") samples.push_back(e.path());
-  std::sort(samples.begin(), samples.end());
-  return samples;
-}
 
 // A KS file of `km` kilometres driven in `seconds` by `driver`, with
 // `events` hard starts.
@@ -133,15 +128,6 @@ QString cell(const QTableView* view, int row, int column) {
   return view->model()->index(row, column).data().toString();
 }
 
-// The page objects of a PDF ("/Type /Page", not "/Pages").
-int pdfPageCount(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray bytes = f.readAll();
-  if (!bytes.startsWith("%PDF-")) return -1;
-  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
-  return static_cast<int>(QString::fromLatin1(bytes).count(page));
-}
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "run/fleet_report.h"
 #include "support/golden.h"
 #include "support/recording_events.h"
+#include "support/bundled_samples.h"
 #include "support/temp_dir.h"
 
 namespace vorn {
@@ -22,13 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> bundledSamples() {
-  std::vector<fs::path> samples;
-  for (const auto& e : fs::directory_iterator(VORN_SAMPLES_DIR))
-    if (e.path().extension() == ".dtg") samples.push_back(e.path());
-  std::sort(samples.begin(), samples.end());
-  return samples;
-}
 
 fs::path convertSamples(const fs::path& dir) {
   const fs::path ks = ksOutputFolderInside(dir);
