@@ -1,10 +1,36 @@
 #include "analysis/analysing_events.h"
 
+#include <fstream>
+#include <iterator>
 #include <system_error>
 
+#include "analysis/ks_text_analysis.h"
 #include "analysis/trip_analysis.h"
+#include "base/error.h"
+#include "base/utf8_path.h"
+#include "dtg/dtg_reader.h"
+#include "ks/ks_file.h"
 
 namespace vorn::analysis {
+
+namespace {
+
+// The text of a KS file the batch wrote. Throws IoError naming it when it
+// cannot be read.
+std::string readKsFile(const std::filesystem::path& ksOutputFolder, const std::string& resultFolder,
+                       const std::string& ksFileName) {
+  const std::optional<ks::ResultFolder> folder = ks::resultFolderNamed(resultFolder);
+  const std::filesystem::path file =
+      (folder ? ks::resultFolderPath(ksOutputFolder, *folder) : ksOutputFolder) / utf8Path(ksFileName);
+  std::ifstream in(file, std::ios::binary);
+  if (!in.is_open())
+    throw IoError(IoError::Kind::OpenInput, file, "cannot open", std::make_error_code(std::errc::no_such_file_or_directory));
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw IoError(IoError::Kind::OpenInput, file, "cannot read", std::make_error_code(std::errc::io_error));
+  return text;
+}
+
+}  // namespace
 
 AnalysingEvents::AnalysingEvents(ConversionEvents& next, DrivingReport& report, const Clock& clock, bool ownThread)
     : RelayedEvents(next), report_(report), clock_(clock) {
@@ -60,7 +86,9 @@ void AnalysingEvents::tripAlreadyConverted(const Trip& trip, int index, const st
 
 void AnalysingEvents::analyseLater(const Trip& trip, const std::string& ksFileName, std::string_view resultFolder) {
   if (!analysedKsFiles_.insert(std::string(resultFolder) + '/' + ksFileName).second) return;
-  Job job{&trip, {file_, trip.headerOffset, currentYear_}, ksFileName, std::string(resultFolder)};
+  Job job{&trip, {file_, trip.headerOffset, currentYear_}, ksFileName, std::string(resultFolder), std::nullopt};
+  // Now, while its KS file is as the conversion wrote it.
+  if (trip.samplesBefore > 0) job.done = analyseTripInParts(job);
   if (thread_.joinable()) {
     {
       std::lock_guard lock(mutex_);
@@ -120,9 +148,45 @@ void AnalysingEvents::finish() {
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
-void AnalysingEvents::analyse(const Job& job) {
+TripAnalysis AnalysingEvents::analyseTripInParts(const Job& job) {
+  const AnalysisOptions& options = report_.options();
+  if (!ksOutputFolder_) {
+    std::optional<Trip> whole;
+    if (file_) whole = readTripAt(file_->path, job.source.headerOffset);
+    if (!whole)
+      throw IoError(IoError::Kind::OpenInput, file_ ? file_->path : std::filesystem::path(),
+                    "the trip is no longer in the file", std::make_error_code(std::errc::no_such_file_or_directory));
+    AnalysisScratch room;
+    return analyseTrip(*whole, job.source.currentYear, job.ksFileName, job.resultFolder, options, room);
+  }
+  // Who drove what comes from the trip's header, as for any trip; its
+  // seconds from its KS file.
+  Trip header;
+  header.header = job.trip->header;
+  AnalysisScratch headerRoom;
   TripAnalysis a =
-      analyseTrip(*job.trip, job.source.currentYear, job.ksFileName, job.resultFolder, report_.options(), scratch_);
+      analyseTrip(header, job.source.currentYear, job.ksFileName, job.resultFolder, options, headerRoom);
+  const std::string text = readKsFile(*ksOutputFolder_, job.resultFolder, job.ksFileName);
+  KsTextScratch room;
+  const TripAnalysis fromText =
+      analyseKsText(text, job.ksFileName, job.resultFolder, options.thresholds, room).trip;
+  if (fromText.seconds == 0) return a;
+  a.day = fromText.day;
+  a.start = fromText.start;
+  a.end = fromText.end;
+  a.seconds = fromText.seconds;
+  a.movingSeconds = fromText.movingSeconds;
+  a.speedSum = fromText.speedSum;
+  a.distanceKm = fromText.distanceKm;
+  a.maxSpeed = fromText.maxSpeed;
+  a.events = fromText.events;
+  return a;
+}
+
+void AnalysingEvents::analyse(const Job& job) {
+  TripAnalysis a = job.done ? *job.done
+                            : analyseTrip(*job.trip, job.source.currentYear, job.ksFileName, job.resultFolder,
+                                          report_.options(), scratch_);
   if (job.source.headerOffset >= 0) a.source = job.source;
   report_.add(std::move(a));
 }

@@ -18,9 +18,11 @@
 // one that frees it earlier calls finish() first.
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_set>
@@ -61,13 +63,21 @@ class AnalysingEvents final : public RelayedEvents {
   // the analysis threw (std::bad_alloc, say).
   void finish();
 
+  // The batch's KS output folder. A trip too long to be held whole comes
+  // in parts (Trip::continues) and is told with its last part: it is then
+  // analysed from the KS file written for it. Without the folder such a
+  // trip is read again whole from its DTG file.
+  void setKsOutputFolder(std::filesystem::path folder) { ksOutputFolder_ = std::move(folder); }
+
  private:
   struct Job {
     const Trip* trip;
     SeriesSource source;
     std::string ksFileName;
     std::string resultFolder;
+    std::optional<TripAnalysis> done;  // a trip in parts, analysed when told
   };
+  TripAnalysis analyseTripInParts(const Job& job);
   // Queues the trip's analysis, once for each KS file of the run.
   void analyseLater(const Trip& trip, const std::string& ksFileName, std::string_view resultFolder);
   void analyse(const Job& job);
@@ -82,6 +92,7 @@ class AnalysingEvents final : public RelayedEvents {
   bool scanning_ = false;  // a file's records are being read: a conversion now is of a piece
   AnalysisScratch scratch_;
   std::unordered_set<std::string> analysedKsFiles_;  // result folder + "/" + name
+  std::optional<std::filesystem::path> ksOutputFolder_;
 
   std::mutex mutex_;
   std::condition_variable wake_, caughtUp_;

@@ -143,6 +143,7 @@ KsTextAnalysis analyseKsText(std::string_view ksText, const std::string& ksFileN
   for (DrivingEvent& e : a.events) {
     const char* rec = records[e.firstPoint];
     e.start = timeOf(rec);
+    e.end = timeOf(records[e.lastPoint]);
     e.latitude = digitsAt(rec + ks::krec::Latitude.offset, 9);
     e.longitude = digitsAt(rec + ks::krec::Longitude.offset, 9);
   }

@@ -101,6 +101,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     // Settles and creates the KS output folder at once, then collects the items.
     const DropBatch drop = prepareDropBatch(plan.droppedItems, answer);
     outcome.ksOutputFolder = drop.ksOutputFolder;
+    analysing.setKsOutputFolder(drop.ksOutputFolder);
     runner.run(drop.files, drop.ksOutputFolder);
     analysing.finish();  // the report is whole; what the analysis threw ends the batch here
     outcome.notes = describe(drop.problems, runner.fileProblems());
@@ -118,6 +119,7 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
     searchFolder(*plan.inputFolder, files, &problems);
   }
   outcome.ksOutputFolder = ksOutputFolder;
+  analysing.setKsOutputFolder(ksOutputFolder);
   runner.run(files, ksOutputFolder);
   analysing.finish();
   outcome.notes = describe(problems, runner.fileProblems());

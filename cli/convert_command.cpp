@@ -133,6 +133,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
   analysisOptions.rankingMinKm = options.rankingMinKm;
   analysis::DrivingReport report(analysisOptions);
   analysis::AnalysingEvents analysing(counted, report, clock);
+  analysing.setKsOutputFolder(summary.ksOutputFolder);
   ConversionEvents& events = options.reportFile ? static_cast<ConversionEvents&>(analysing) : counted;
   BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, events, clock);
   runner.setWaitForOutputFolder(options.waitForOutputFolder);

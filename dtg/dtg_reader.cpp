@@ -45,6 +45,7 @@ FileReadOutcome scanAndConvertDtgFile(const std::filesystem::path& file, const s
   TripListFull full;
   if (pieces.convertPiece) {
     full.trips = std::max<std::size_t>(pieces.trips, 1);
+    full.sampleBytes = std::max<std::size_t>(pieces.sampleBytes, kSampleSize);
     full.handOn = [&](TripList& piece) {
       const bool goOn = pieces.convertPiece(piece, ksOutputFolder);
       piece.clear();  // the list keeps its room for the next piece

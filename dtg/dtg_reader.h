@@ -34,11 +34,15 @@ struct FileReadOutcome {
 using PieceStep = std::function<bool(TripList& trips, const std::filesystem::path& ksOutputFolder)>;
 
 // Converting a file's trips while it is read, in pieces of at most `trips`
-// trips (without it the list holds every trip of the file at once): a file
-// can hold a trip per 256 bytes, and a trip in memory takes more than that.
+// trips and about `sampleBytes` of samples (without it the list holds every
+// trip of the file at once): a file can hold a trip per 256 bytes, a trip in
+// memory takes more than that, and one trip can claim the whole file.
 struct ConversionPieces {
   static constexpr std::size_t kTripsPerPiece = 65536;  // about 30 MB of trips without samples
+  // Samples held at once: a longer trip is converted in parts (Trip::continues).
+  static constexpr std::size_t kSampleBytesPerPiece = std::size_t{32} << 20;
   std::size_t trips = kTripsPerPiece;
+  std::size_t sampleBytes = kSampleBytesPerPiece;
   PieceStep convertPiece;
 };
 

@@ -21,7 +21,10 @@ static_assert(std::is_trivially_copyable_v<Sample> && sizeof(Sample) == kSampleS
 constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
 
 // Makes room for `count` more samples, the first of them at `position`.
-[[gnu::noinline]] void grow(SampleVector& samples, const BufferedInput& in, std::int64_t position, std::size_t count) {
+// A scan that hands long trips on in parts (`inParts`) only ever doubles:
+// the trip's room never reaches far past the part's bound.
+[[gnu::noinline]] void grow(SampleVector& samples, const BufferedInput& in, std::int64_t position, std::size_t count,
+                            bool inParts) {
   const std::size_t have = samples.size();
   if (have == 0) {
     samples.reserve(count);  // the trip's first run: usually all of it
@@ -33,7 +36,7 @@ constexpr std::size_t kLargeTrip = (std::size_t{32} << 20) / kSampleSize;
     // A sample may also start at the last bytes of the file (after a short
     // word read), hence one more.
     const std::size_t bound = cap + static_cast<std::size_t>(left / static_cast<std::int64_t>(kSampleSize)) + 2;
-    const std::size_t want = cap >= kLargeTrip ? bound : std::max<std::size_t>(2 * cap, 64);
+    const std::size_t want = cap >= kLargeTrip && !inParts ? bound : std::max<std::size_t>(2 * cap, 64);
     samples.reserve(std::max(std::min(want, bound), have + count));
   }
 }
@@ -45,7 +48,7 @@ const Sample* samplesAt(const std::uint8_t* bytes) { return reinterpret_cast<con
 
 // Appends the `count` whole samples that lie in the input from its position
 // on, and moves past them.
-void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
+void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count, bool inParts) {
   const std::span<const std::uint8_t> bytes = in.available().first(count * kSampleSize);
   const Sample* first = samplesAt(bytes.data());
   bool inPlace = false;
@@ -58,15 +61,15 @@ void takeSamples(SampleVector& samples, BufferedInput& in, std::size_t count) {
     }
   }
   if (!inPlace) {
-    if (samples.capacity() - samples.size() < count) grow(samples, in, in.position(), count);
+    if (samples.capacity() - samples.size() < count) grow(samples, in, in.position(), count, inParts);
     std::memcpy(samples.appendToFill(count), bytes.data(), bytes.size());
   }
   in.advance(bytes.size());
 }
 
 // A sample cut short by the end of the file: what is there, zero-filled.
-void appendSample(SampleVector& samples, BufferedInput& in) {
-  if (samples.capacity() == samples.size()) grow(samples, in, in.position(), 1);
+void appendSample(SampleVector& samples, BufferedInput& in, bool inParts) {
+  if (samples.capacity() == samples.size()) grow(samples, in, in.position(), 1, inParts);
   Sample& sample = samples.emplace_back();
   in.read(sample.bytes);
 }
@@ -105,7 +108,8 @@ bool stopRequested(const UntilFirstTrip& until) { return !until.trips.empty(); }
 // (a marker, or a record the buffer holds only part of). Leaves the last
 // word read in `word`.
 template <class Listener>
-void takeBufferedSamples(BufferedInput& in, Trip& trip, std::array<std::uint8_t, 4>& word, Listener& onWordRead) {
+void takeBufferedSamples(BufferedInput& in, Trip& trip, std::array<std::uint8_t, 4>& word, Listener& onWordRead,
+                         bool inParts) {
   const std::span<const std::uint8_t> bytes = in.available();
   const std::int64_t start = in.position();
   std::size_t off = 0;
@@ -122,24 +126,59 @@ void takeBufferedSamples(BufferedInput& in, Trip& trip, std::array<std::uint8_t,
   if (off == 0) return;
   wordsRead(onWordRead, start + 4, start + static_cast<std::int64_t>(off - kSampleSize) + 4, kSampleSize);
   std::memcpy(word.data(), bytes.data() + off - kSampleSize, word.size());
-  takeSamples(trip.samples, in, off / kSampleSize);
+  takeSamples(trip.samples, in, off / kSampleSize, inParts);
+}
+
+// The bytes of the samples a trip list holds.
+std::size_t sampleBytes(const TripList& trips) {
+  std::size_t bytes = 0;
+  for (const Trip& t : trips) bytes += t.samples.size() * kSampleSize;
+  return bytes;
+}
+
+// Hands a full list on; false when the scan is to end instead (the trip in
+// hand is then dropped).
+[[nodiscard]] bool handOn(std::optional<Trip>& open, TripList& trips, const TripListFull& full,
+                          std::size_t& listBytes) {
+  const bool goOn = full.handOn(trips);
+  listBytes = sampleBytes(trips);
+  if (!goOn) open.reset();
+  return goOn;
 }
 
 // A trip enters the list with its own copy of samples trimmed when much of it
 // is unused (only after growing past the reserved room), so months of trips
 // do not carry growth room with them. A full list is handed on first; false
 // when the scan is to end instead.
-[[nodiscard]] bool closeTrip(std::optional<Trip>& open, TripList& trips, const TripListFull& full) {
-  if (full.handOn && trips.size() >= full.trips && !full.handOn(trips)) {
-    open.reset();
+[[nodiscard]] bool closeTrip(std::optional<Trip>& open, TripList& trips, const TripListFull& full,
+                             std::size_t& listBytes) {
+  const std::size_t tripBytes = open->samples.size() * kSampleSize;
+  if (full.handOn && !trips.empty() && (trips.size() >= full.trips || listBytes + tripBytes > full.sampleBytes) &&
+      !handOn(open, trips, full, listBytes))
     return false;
-  }
   auto& samples = open->samples;
   if (samples.capacity() - samples.size() > samples.size() / 8 && samples.capacity() < kLargeTrip)
     samples.shrink_to_fit();
   trips.push_back(std::move(*open));
   open.reset();
+  listBytes += tripBytes;
   return true;
+}
+
+// The trip in hand has reached the bound of a list's samples: what it has
+// read so far goes on as a part of it, after the trips before it, and it
+// reads on with no samples held.
+[[nodiscard]] bool handOnPart(std::optional<Trip>& open, TripList& trips, const TripListFull& full,
+                              std::size_t& listBytes) {
+  Trip part;
+  part.header = open->header;
+  part.headerOffset = open->headerOffset;
+  part.samplesBefore = open->samplesBefore;
+  part.continues = true;
+  part.samples.swap(open->samples);
+  open->samplesBefore += static_cast<std::int64_t>(part.samples.size());
+  trips.push_back(std::move(part));
+  return handOn(open, trips, full, listBytes);
 }
 
 }  // namespace
@@ -209,14 +248,19 @@ bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, c
   // Not cleared between reads: a short read keeps the previous word's other bytes.
   std::array<std::uint8_t, 4> word{};
   std::optional<Trip> open;
+  const bool inParts = full.handOn && full.sampleBytes != TripListFull::kNoBound;
+  std::size_t listBytes = sampleBytes(trips);
   for (;;) {
-    if (open) takeBufferedSamples(in, *open, word, onWordRead);
+    if (open) takeBufferedSamples(in, *open, word, onWordRead, inParts);
     if (stopRequested(onWordRead)) return false;  // the open trip is dropped
+    if (inParts && open && open->samples.size() * kSampleSize >= full.sampleBytes &&
+        !handOnPart(open, trips, full, listBytes))
+      return false;
     const std::size_t n = in.read(word);
     const std::int64_t pos = in.position();
     onWordRead(pos);
     if (n == 0) {  // physical end of the file: the open trip is kept
-      if (open) (void)closeTrip(open, trips, full);
+      if (open) (void)closeTrip(open, trips, full, listBytes);
       return true;
     }
     switch (le::u32(word, 0)) {
@@ -224,13 +268,13 @@ bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, c
         if (open) {
           in.seek(pos - 4);
           in.read(open->trailer);
-          if (!closeTrip(open, trips, full)) return false;  // the piece step ends the scan: a stop
+          if (!closeTrip(open, trips, full, listBytes)) return false;  // the piece step ends the scan: a stop
         } else if (pos + static_cast<std::int64_t>(kTripTrailerSize) < size) {
           in.seek(pos + static_cast<std::int64_t>(kTripTrailerSize));
         }
         break;
       case kHeaderMarker:
-        if (open && !closeTrip(open, trips, full)) return false;  // the trip ends without trailer
+        if (open && !closeTrip(open, trips, full, listBytes)) return false;  // the trip ends without trailer
         open.emplace();
         open->headerOffset = pos - 4;
         in.seek(pos - 4);
@@ -245,8 +289,8 @@ bool scanRecordsWith(BufferedInput& in, TripList& trips, Listener& onWordRead, c
       default:
         if (open) {
           in.seek(pos - 4);
-          if (in.available().size() >= kSampleSize) takeSamples(open->samples, in, 1);
-          else appendSample(open->samples, in);
+          if (in.available().size() >= kSampleSize) takeSamples(open->samples, in, 1, inParts);
+          else appendSample(open->samples, in, inParts);
         } else if (pos + static_cast<std::int64_t>(kSampleSize) < size) {
           in.seek(pos + static_cast<std::int64_t>(kSampleSize));
         }

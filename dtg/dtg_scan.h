@@ -87,13 +87,19 @@ class ScanProgress {
   StopCheck stop_;
 };
 
-// Told that the trip list holds `trips` trips and another one is to be
-// appended: it hands them on and empties the list, and returns true to go
-// on scanning, or false to end the scan there (the trip in hand is dropped).
-// A file can hold a trip per 256 bytes, each taking more memory than its
-// bytes, so a reader that converts as it goes keeps no more than this many.
+// Told that the trip list is full: it hands the trips on and empties the
+// list, and returns true to go on scanning, or false to end the scan there
+// (the trip in hand is dropped). A file can hold a trip per 256 bytes, each
+// taking more memory than its bytes, and a trip can claim gigabytes, so a
+// reader that converts as it goes keeps no more than `trips` trips and
+// about `sampleBytes` of samples: the list is full when another trip would
+// pass either, and a trip in hand whose samples reach `sampleBytes` is
+// handed on in parts (Trip::continues), each part as the last trip of a
+// full list.
 struct TripListFull {
+  static constexpr std::size_t kNoBound = static_cast<std::size_t>(-1);
   std::size_t trips = 0;
+  std::size_t sampleBytes = kNoBound;
   std::function<bool(TripList& trips)> handOn;
 };
 

@@ -149,6 +149,12 @@ struct Trip {
   // Where the header's first byte lies in the input the trip was read from
   // (-1: not read from one): readTripAt finds the trip there again.
   std::int64_t headerOffset = -1;
+  // A trip too long to be held whole is handed on in parts as it is read
+  // (TripListFull): every part but the last `continues`, and every part
+  // after the first counts the samples of the parts before it. Each part
+  // repeats the trip's header and header offset; the last holds its trailer.
+  std::int64_t samplesBefore = 0;
+  bool continues = false;
 
   bool hasTrailer() const { return le::u32<trl::Marker>(trailer) == kTrailerMarker; }
 

@@ -34,6 +34,12 @@ constexpr FolderNames kFolders[kResultFolderCount] = {
 
 std::string_view resultFolderName(ResultFolder folder) { return kFolders[static_cast<int>(folder)].shown; }
 
+std::optional<ResultFolder> resultFolderNamed(std::string_view name) {
+  for (int i = 0; i < kResultFolderCount; ++i)
+    if (kFolders[i].shown == name) return static_cast<ResultFolder>(i);
+  return std::nullopt;
+}
+
 std::filesystem::path resultFolderPath(const std::filesystem::path& ksOutputFolder, ResultFolder folder) {
   const FolderNames& f = kFolders[static_cast<int>(folder)];
   std::filesystem::path p = ksOutputFolder;

@@ -27,6 +27,9 @@ inline constexpr int kResultFolderCount = 7;
 // and the fault folder: "정상", "Error\이상_10분미만", ...
 std::string_view resultFolderName(ResultFolder folder);
 
+// The result folder shown as `name` (resultFolderName); none for another text.
+std::optional<ResultFolder> resultFolderNamed(std::string_view name);
+
 // The folder below the KS output folder. "Error" is a real folder holding
 // the fault folders on every platform.
 std::filesystem::path resultFolderPath(const std::filesystem::path& ksOutputFolder, ResultFolder folder);

@@ -32,6 +32,10 @@ struct TripConverter::FileState {
   std::int32_t dayCounter = 1;
   DateTime currentStart{};
   DateTime previousStart{};
+  // A trip handed on in parts: its records so far, from its first part to
+  // its last, where it is filed like any other trip.
+  std::optional<ks::TripRecordsInProgress> tripInParts;
+  ks::KsText tripInPartsText;
 };
 
 namespace {
@@ -60,10 +64,14 @@ class ConversionEnd {
 // a thread would cost more than it saves.
 constexpr std::size_t kFormatAheadFrom = 16384;
 
+bool isPart(const Trip& trip) { return trip.continues || trip.samplesBefore > 0; }
+
 void startFormattingAhead(std::optional<ks::RecordsAhead>& ahead, const TripList& trips, int currentYear) {
   std::size_t samples = 0;
   for (const Trip& t : trips) samples += t.samples.size();
   if (trips.size() < 2 || samples < kFormatAheadFrom) return;
+  // A part's records follow on from those of the parts before it, formatted in turn.
+  if (isPart(trips.front()) || isPart(trips.back())) return;
   try {
     ahead.emplace(trips, currentYear);
   } catch (const std::system_error&) {
@@ -176,7 +184,8 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
   StepProgress progress(events_, BatchStep::Conversion, tripCount);
 
   if (fileStarts) ++totals_.files;
-  totals_.tripsFound += tripCount;
+  // A trip in parts counts once, with its last part.
+  totals_.tripsFound += tripCount - (tripCount > 0 && trips.back().continues ? 1 : 0);
 
   std::optional<ks::RecordsAhead> ahead;
   if (options_.formatOnSecondThread && !formatted) startFormattingAhead(ahead, trips, currentYear);
@@ -186,6 +195,21 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     if (events_.stopRequested()) break;
     Trip& trip = trips[static_cast<std::size_t>(i)];
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
+
+    // The parts of a long trip are formatted as they come; the trip is
+    // filed with its last part, as if it had come whole.
+    if (isPart(trip)) {
+      if (trip.samplesBefore == 0) {
+        state.tripInParts.emplace(trip, currentYear);
+        state.tripInPartsText.start(trip.samples.size());
+      }
+      if (!state.tripInParts) continue;  // its first part was not converted (a stop came before)
+      state.tripInParts->add(trip, state.tripInPartsText);
+      if (trip.continues) {
+        progress.set(i);
+        continue;
+      }
+    }
 
     // Start time and the trip's number within its day.
     const std::optional<DateTime> start = parseRecordTime(trip.startTime(), currentYear);
@@ -223,7 +247,10 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
       ks::FormattedTrip* done = nullptr;
       if (ahead) done = &ahead->take(static_cast<std::size_t>(i));
       else if (formatted) done = &formatted->trips[static_cast<std::size_t>(i)];
-      if (done) {
+      if (state.tripInParts) {
+        ksText = &state.tripInPartsText;
+        converted = state.tripInParts->finish(*ksText);
+      } else if (done) {
         ksText = &done->text;
         converted = done->records;
       } else {
@@ -237,6 +264,10 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
                i, converted.cut, ksOutputFolder);
     }
 
+    if (state.tripInParts) {
+      state.tripInParts.reset();
+      state.tripInPartsText = ks::KsText();
+    }
     if (ahead) ahead->handBack(static_cast<std::size_t>(i));
     if (formatted) formatted->trips[static_cast<std::size_t>(i)].text = ks::KsText();
     previousStart = currentStart;

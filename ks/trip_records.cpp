@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "ks/ks_samples.h"
 
 namespace vorn::ks {
 
@@ -43,37 +42,57 @@ constexpr std::array<double, 256> kKmPerSecondAt = makeIncrements();
 
 }  // namespace
 
-TripRecords convertSamples(const Trip& trip, int currentYear, KsText& ksText) {
+TripRecordsInProgress::TripRecordsInProgress(const Trip& firstPart, int currentYear) : walk_(currentYear) {
+  const double pulsesPerKm = firstPart.K_Factor() == 0 ? kDefaultPulsesPerKm : firstPart.K_Factor();
+  dailyKm_ = firstPart.DTrip_Pulse_Cnt() / pulsesPerKm;
+  totalKm_ = firstPart.ODO_Pulse_Cnt() / pulsesPerKm + firstPart.ODO_Offeset();
+}
+
+void TripRecordsInProgress::add(const Trip& part, KsText& ksText) {
+  // Locals in the loop: the compiler keeps them in registers, where members
+  // would be stored back after every record written through `ksText`.
+  TripFigures f = figures_;
+  double dailyKm = dailyKm_, totalKm = totalKm_;
+  bool anyRecord = anyRecord_;
+  RecordFormatter& formatter = formatter_;
+  walk_.feed(std::span<const Sample>(part.samples.data(), part.samples.size()),
+             [&](const Sample& sample, DateTime current) {
+               f.speedSum += sample.Speed();
+               const double increment = kKmPerSecondAt[sample.Speed()];
+               dailyKm += increment;
+               totalKm += increment;
+               // The record's many narrow stores go to memory in the cache; the text,
+               // mostly not in it yet, then takes the record in a few wide ones.
+               char record[kRecordSize];
+               formatter.format(record, sample, current, dailyKm, totalKm);
+               std::memcpy(ksText.nextRecord(), record, kRecordSize);
+
+               f.lastDailyKm = truncatedKm(dailyKm);
+               f.lastTotalKm = truncatedKm(totalKm);
+               if (!anyRecord) {
+                 f.firstDailyKm = f.lastDailyKm;
+                 f.firstTotalKm = f.lastTotalKm;
+                 anyRecord = true;
+               }
+             });
+  figures_ = f;
+  dailyKm_ = dailyKm;
+  totalKm_ = totalKm;
+  anyRecord_ = anyRecord;
+}
+
+TripRecords TripRecordsInProgress::finish(const KsText& ksText) const {
   TripRecords out;
-  TripFigures& f = out.figures;
-
-  const double pulsesPerKm = trip.K_Factor() == 0 ? kDefaultPulsesPerKm : trip.K_Factor();
-  double dailyKm = trip.DTrip_Pulse_Cnt() / pulsesPerKm;
-  double totalKm = trip.ODO_Pulse_Cnt() / pulsesPerKm + trip.ODO_Offeset();
-
-  RecordFormatter formatter;
-  bool anyRecord = false;
-  out.cut = forEachKsSample(trip, currentYear, [&](const Sample& sample, DateTime current) {
-    f.speedSum += sample.Speed();
-    const double increment = kKmPerSecondAt[sample.Speed()];
-    dailyKm += increment;
-    totalKm += increment;
-    // The record's many narrow stores go to memory in the cache; the text,
-    // mostly not in it yet, then takes the record in a few wide ones.
-    char record[kRecordSize];
-    formatter.format(record, sample, current, dailyKm, totalKm);
-    std::memcpy(ksText.nextRecord(), record, kRecordSize);
-
-    f.lastDailyKm = truncatedKm(dailyKm);
-    f.lastTotalKm = truncatedKm(totalKm);
-    if (!anyRecord) {
-      f.firstDailyKm = f.lastDailyKm;
-      f.firstTotalKm = f.lastTotalKm;
-      anyRecord = true;
-    }
-  });
-  f.ksTextSize = ksText.size();
+  out.figures = figures_;
+  out.figures.ksTextSize = ksText.size();
+  out.cut = walk_.cut();
   return out;
+}
+
+TripRecords convertSamples(const Trip& trip, int currentYear, KsText& ksText) {
+  TripRecordsInProgress records(trip, currentYear);
+  records.add(trip, ksText);
+  return records.finish(ksText);
 }
 
 std::size_t ksTextSize(const TripList& trips) {

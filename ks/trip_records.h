@@ -9,6 +9,7 @@
 #include "dtg/records.h"
 #include "ks/classification.h"
 #include "ks/ks_record.h"
+#include "ks/ks_samples.h"
 #include "ks/trip_cut.h"
 
 namespace vorn::ks {
@@ -62,6 +63,24 @@ struct TripRecords {
 // a rule of tripCutBefore; samples whose time does not parse are passed
 // over.
 TripRecords convertSamples(const Trip& trip, int currentYear, KsText& text);
+
+// The same for a trip that comes in parts (Trip::continues): fed its parts
+// in order, all into one text, it ends with what convertSamples gives for
+// the whole trip. The distances start from the first part's header, which
+// every part repeats.
+class TripRecordsInProgress {
+ public:
+  TripRecordsInProgress(const Trip& firstPart, int currentYear);
+  void add(const Trip& part, KsText& text);
+  TripRecords finish(const KsText& text) const;
+
+ private:
+  KsSampleWalk walk_;
+  double dailyKm_ = 0, totalKm_ = 0;
+  RecordFormatter formatter_;
+  bool anyRecord_ = false;
+  TripFigures figures_;
+};
 
 // A trip's records formatted before its conversion; the header's room is
 // left for the conversion to fill.

@@ -193,16 +193,18 @@ class BatchRunner {
   // converted (on by default; off, every file is read in its turn, as on a
   // machine where no thread can be started). Either way the events, the KS
   // files, the result log and the on-screen log are the same. The next file
-  // is read ahead only when its trips and the current file's fit into the
-  // largest file's size + kReadAheadRoom, so memory stays near one file's
-  // trips whatever the number and sizes of the files.
+  // is read ahead only when it is no larger than a piece's samples (a larger
+  // one would be converted in pieces, which happens in order), so memory
+  // stays near one piece and one small file whatever the files.
   void setReadAhead(bool on) { readAhead_ = on; }
-  static constexpr std::int64_t kReadAheadRoom = std::int64_t{32} << 20;
 
-  // A file of more trips than this is converted while it is read, a piece
-  // of this many trips at a time, so that a file of nothing but trip headers
-  // does not hold them all; the trip list then ends with the last piece.
+  // A file of more trips or samples than this is converted while it is
+  // read, a piece at a time, so that neither a file of nothing but trip
+  // headers nor a trip that claims gigabytes is held whole; a trip longer
+  // than a piece is converted in parts. The trip list then ends with the
+  // last piece.
   void setTripsPerPiece(std::size_t trips) { tripsPerPiece_ = trips; }
+  void setSampleBytesPerPiece(std::size_t bytes) { sampleBytesPerPiece_ = bytes; }
 
   const ConversionTotals& totals() const { return converter_->totals(); }
   // Files read completely in the last run.
@@ -253,6 +255,7 @@ class BatchRunner {
   bool stopped_ = false;
   bool readAhead_ = true;
   std::size_t tripsPerPiece_ = ConversionPieces::kTripsPerPiece;
+  std::size_t sampleBytesPerPiece_ = ConversionPieces::kSampleBytesPerPiece;
   bool waitForOutputFolder_ = true;
   std::chrono::milliseconds outputFolderWaitLimit_{std::chrono::minutes(10)};
 };

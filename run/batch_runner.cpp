@@ -175,9 +175,9 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
                                const std::filesystem::path& ksOutputFolder, StepProgress& progress) {
   std::vector<std::int64_t> sizes;
   for (const auto& f : files) sizes.push_back(sizeOf(f));
-  const std::int64_t largest = sizes.empty() ? 0 : *std::max_element(sizes.begin(), sizes.end());
-  // Two files' trips may be in memory together only when they fit beside the largest.
-  const auto fitTogether = [&](std::size_t a, std::size_t b) { return sizes[a] + sizes[b] <= largest + kReadAheadRoom; };
+  const auto fitsInAPiece = [&](std::size_t i) {
+    return sizes[i] <= static_cast<std::int64_t>(std::min<std::size_t>(sampleBytesPerPiece_, INT64_MAX));
+  };
   InKsOutputFolder inKsOutputFolder(ksOutputFolder);
   std::vector<bool> readInTurn;
   for (const auto& f : files) readInTurn.push_back(inKsOutputFolder(f));
@@ -211,8 +211,8 @@ void BatchRunner::convertFiles(const std::vector<std::filesystem::path>& files,
     // A file of more trips than a piece ended its read ahead at its first
     // piece: that end is no stop.
     const bool stoppedWhileRead = read.outcome.stopped && !read.tooManyTrips;
-    if (worker && !stoppedWhileRead && i + 1 < files.size() && fitTogether(i, i + 1) && !readInTurn[i + 1])
-      next = readFileAhead(*worker, files[i + 1], ksOutputFolder, clock_, tripsPerPiece_, events_);
+    if (worker && !stoppedWhileRead && i + 1 < files.size() && fitsInAPiece(i + 1) && !readInTurn[i + 1])
+      next = readFileAhead(*worker, files[i + 1], ksOutputFolder, clock_, conversionPieces(), events_);
 
     if (read.tooManyTrips) {
       // Read again here, each piece converted as it is full.
@@ -264,6 +264,7 @@ FileReadAhead BatchRunner::takeUpReadAhead(std::future<FileReadAhead>& next, con
 ConversionPieces BatchRunner::conversionPieces() {
   ConversionPieces pieces;
   pieces.trips = tripsPerPiece_;
+  pieces.sampleBytes = sampleBytesPerPiece_;
   pieces.convertPiece = [this](TripList& trips, const std::filesystem::path& folder) {
     return converter_->convertPiece(trips, folder);
   };

@@ -36,10 +36,11 @@ bool liesIn(const fs::path& file, const fs::path& folder) {
 }  // namespace
 
 std::future<FileReadAhead> readFileAhead(WorkerThread& worker, const fs::path& file, const fs::path& ksOutputFolder,
-                                         const Clock& clock, std::size_t tripsPerPiece,
+                                         const Clock& clock, const ConversionPieces& bounds,
                                          const ConversionEvents& batchEvents) {
   const int currentYear = clock.now().year;
-  return worker.run([file, ksOutputFolder, &clock, currentYear, tripsPerPiece, &batchEvents] {
+  return worker.run([file, ksOutputFolder, &clock, currentYear, trips = bounds.trips,
+                     sampleBytes = bounds.sampleBytes, &batchEvents] {
     StopRequestOnly events(batchEvents);
     ScreenLog screenLog(clock);  // the batch writes the reading line itself, in order
     screenLog.setKeepLines(false);
@@ -47,7 +48,8 @@ std::future<FileReadAhead> readFileAhead(WorkerThread& worker, const fs::path& f
     // Pieces are converted in order on the batch's thread: a file of more
     // trips than a piece is not read ahead beyond its first piece.
     ConversionPieces pieces;
-    pieces.trips = tripsPerPiece;
+    pieces.trips = trips;
+    pieces.sampleBytes = sampleBytes;
     pieces.convertPiece = [&result](TripList&, const fs::path&) {
       result.tooManyTrips = true;
       return false;

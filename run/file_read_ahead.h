@@ -23,17 +23,18 @@ namespace vorn {
 struct FileReadAhead {
   TripList trips;
   std::optional<ks::FormattedFile> formatted;
-  // More trips than a piece: left to be read again while it is converted.
+  // More trips or samples than a piece: left to be read again while it is converted.
   bool tooManyTrips = false;
   FileReadOutcome outcome;
 };
 
-// Reads `file` on the worker; an error (the file cannot be opened) waits in
+// Reads `file` on the worker, in one piece of at most the trips and
+// samples of `bounds` (its step aside); an error (the file cannot be opened) waits in
 // the future until the batch reaches that file. The read tells no events;
 // it only looks at the batch's stop request.
 std::future<FileReadAhead> readFileAhead(WorkerThread& worker, const std::filesystem::path& file,
                                          const std::filesystem::path& ksOutputFolder, const Clock& clock,
-                                         std::size_t tripsPerPiece, const ConversionEvents& batchEvents);
+                                         const ConversionPieces& bounds, const ConversionEvents& batchEvents);
 
 // Tells whether an input file lies in the KS output folder. That folder's
 // files are written by the conversion of the files before, so such an input

@@ -171,5 +171,32 @@ TEST(DrivingReport, TheBundledSamplesGiveTheCommittedReportsAndUnchangedKsFiles)
             11);
 }
 
+// A trip longer than a piece's samples is converted in parts and told with
+// its last part; its analysis, from its KS file or (without the folder) from
+// the trip read again whole, is the one the whole trip gives.
+TEST(DrivingReport, TripsReadInPartsGiveTheCommittedReports) {
+  for (bool folderKnown : {true, false}) {
+    SCOPED_TRACE(folderKnown ? "from the KS files" : "from the DTG files");
+    TempDir dir;
+    const fs::path ks = ksOutputFolderInside(dir.path());
+    ManualClock clock;
+    ResultLog resultLog(clock);
+    ScreenLog screenLog(clock);
+    RecordingEvents window;
+    DrivingReport report;
+    AnalysingEvents analysing(window, report, clock);
+    if (folderKnown) analysing.setKsOutputFolder(ks);
+    TripList trips;
+    BatchRunner runner(trips, ActivityLogs{resultLog, screenLog}, analysing, clock);
+    runner.setSampleBytesPerPiece(500 * kSampleSize);
+    runner.run(bundledSamples(), ks);
+    analysing.finish();
+
+    EXPECT_TRUE(matchesGoldenFolder(goldenPath("samples/국토부파일"), ks));
+    EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.csv"), reportCsv(report)));
+    EXPECT_TRUE(matchesGoldenFile(goldenPath("report/samples-report.html"), reportHtml(report)));
+  }
+}
+
 }  // namespace
 }  // namespace vorn::analysis

@@ -353,9 +353,10 @@ TEST_F(BatchRunnerTest, AStopWithinAPieceEndsTheFileAfterTheTripInHand) {
   }
 }
 
-// A file of more trips than a piece is converted piece by piece while it is
-// read, one thread or reading ahead: the same KS files, numbers and logs as
-// one list, and the trip list ends with the last piece.
+// A file of more trips or samples than a piece is converted piece by piece
+// while it is read, one thread or reading ahead, and a trip of more samples
+// than a piece in parts: the same KS files, numbers and logs as one list,
+// and the trip list ends with the last piece.
 TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
   DtgBytes many, small;
   // Dates in turn and in runs, a start time that does not parse, short trips
@@ -367,6 +368,10 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
   many.header(HeaderBytes().startTime(14, 3, 26, 11, 0, 0)).header(HeaderBytes().startTime(14, 3, 25, 12, 0, 0));
   shortTrip(many, 25, 13);
   normalTrip(small, 25, 9);
+  // A trip that the end of the data drops, however many parts it was read in.
+  small.header(HeaderBytes().startTime(14, 3, 25, 20, 0, 0))
+      .drive(SampleBytes().time(14, 3, 25, 20, 0, 0).speed(72), 600)
+      .endOfData();
   const std::vector<fs::path> files = {write("many.dtg", many), write("small.dtg", small), write("again.dtg", many)};
 
   struct Outcome {
@@ -375,7 +380,8 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
     std::size_t lastTrips = 0;
     std::int64_t tripsFound = 0;
   };
-  const auto runWith = [&](std::size_t perPiece, bool readAhead, const std::string& out) {
+  const auto runWith = [&](std::size_t perPiece, bool readAhead, const std::string& out,
+                           std::size_t sampleBytes = ConversionPieces::kSampleBytesPerPiece) {
     ResultLog result(clock);
     ScreenLog screen(clock);
     RecordingEvents w;
@@ -383,6 +389,7 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
     BatchRunner r(t, ActivityLogs{result, screen}, w, clock);
     r.setReadAhead(readAhead);
     r.setTripsPerPiece(perPiece);
+    r.setSampleBytesPerPiece(sampleBytes);
     std::vector<std::string> lines;  // the batch clears the log after its last file
     w.onFileFinished = [&](std::size_t) { lines = result.lines(); };
     r.run(files, ksOutputFolderInside(dir.path() / out));
@@ -402,6 +409,17 @@ TEST_F(BatchRunnerTest, PiecesGiveTheSameFilesAndLogsAsOneList) {
       EXPECT_EQ(pieces.screen, whole.screen);
       EXPECT_EQ(pieces.tripsFound, whole.tripsFound);
       EXPECT_EQ(pieces.lastTrips, kTrips % perPiece == 0 ? perPiece : kTrips % perPiece);
+    }
+    // Bounds of samples cut the trips (600 seconds) into parts: none, a
+    // few, and one a sample.
+    for (std::size_t samples : {700, 37, 1}) {
+      SCOPED_TRACE(std::to_string(samples) + " samples per piece" + (readAhead ? ", reading ahead" : ""));
+      const Outcome parts = runWith(1000, readAhead, "s" + std::to_string(samples) + (readAhead ? "a" : ""),
+                                    samples * kSampleSize);
+      EXPECT_EQ(parts.tree, whole.tree);
+      EXPECT_EQ(parts.result, whole.result);
+      EXPECT_EQ(parts.screen, whole.screen);
+      EXPECT_EQ(parts.tripsFound, whole.tripsFound);
     }
   }
 }
