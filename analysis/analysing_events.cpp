@@ -8,8 +8,8 @@
 #include "analysis/trip_analysis.h"
 #include "base/error.h"
 #include "base/utf8_path.h"
-#include "dtg/dtg_reader.h"
 #include "ks/ks_file.h"
+#include "ks/trip_read_again.h"
 
 namespace vorn::analysis {
 
@@ -152,7 +152,7 @@ TripAnalysis AnalysingEvents::analyseTripInParts(const Job& job) {
   const AnalysisOptions& options = report_.options();
   if (!ksOutputFolder_) {
     std::optional<Trip> whole;
-    if (file_) whole = readTripAt(file_->path, job.source.headerOffset);
+    if (file_) whole = ks::readConvertedTripAgain(file_->path, job.source.headerOffset);
     if (!whole)
       throw IoError(IoError::Kind::OpenInput, file_ ? file_->path : std::filesystem::path(),
                     "the trip is no longer in the file", std::make_error_code(std::errc::no_such_file_or_directory));

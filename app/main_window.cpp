@@ -32,10 +32,12 @@
 #include "app/logo.h"
 #include "app/smooth_widgets.h"
 #include "app/status_caption.h"
+#include "base/error.h"
 #include "base/utf8_path.h"
 #include "grids/grid_panel.h"
 #include "grids/log_save.h"
 #include "grids/save_name.h"
+#include "ks/trip_read_again.h"
 #include "ledger/trip_ledger.h"
 #include "report/report_window.h"
 #include "texts/user_texts.h"
@@ -168,7 +170,7 @@ void MainWindow::createComponents() {
   inspectionGrids_ = new grids::GridPanel(gridPanel_);
   inspectionGrids_->setObjectName(QStringLiteral("inspectionGrids"));
   inspectionGrids_->setTripSource(
-      [this](int tripIndex, quint64 generation) { return tripForRow(tripIndex, generation); });
+      [this](const TripRow& row) { return tripForRow(row); });
 
   logPanel_ = new SmoothPanel(innerPanelLook(), mainPanel_);
   logPanel_->setObjectName(QStringLiteral("logPanel"));
@@ -376,18 +378,36 @@ void MainWindow::destroyProgressBar(int id) {
 
 // ---------------------------------------------------------------- trip grid
 
-void MainWindow::tripGridStarted() { inspectionGrids_->tripGridStart(); }
+void MainWindow::tripGridStarted(bool pieceOfFile) { inspectionGrids_->tripGridStart(pieceOfFile); }
 
 void MainWindow::tripGridFinished(int tripCount) { inspectionGrids_->tripGridFinish(tripCount); }
 
 void MainWindow::tripsReleased(std::uint64_t generation) { inspectionGrids_->tripsReleased(generation); }
 
-Trip* MainWindow::tripForRow(int tripIndex, std::uint64_t generation) {
+Trip* MainWindow::tripForRow(const TripRow& row) {
   // The worker owns the trip list while a batch runs; afterwards only rows
-  // written for the trips now in the list can reach them.
-  if (running_ || generation != bridge_->generation()) return nullptr;
-  if (tripIndex < 0 || static_cast<std::size_t>(tripIndex) >= trips_.size()) return nullptr;
-  return &trips_[static_cast<std::size_t>(tripIndex)];
+  // written for the file whose trips are now in the list can reach them.
+  if (running_ || row.generation != bridge_->generation()) return nullptr;
+  // The list holds the last piece of a file converted in pieces, and of a
+  // trip read in parts only its last part: any other trip is read again.
+  if (row.headerOffset < 0) {  // a trip not read from a file: found by its place
+    if (row.tripIndex < 0 || static_cast<std::size_t>(row.tripIndex) >= trips_.size()) return nullptr;
+    return &trips_[static_cast<std::size_t>(row.tripIndex)];
+  }
+  for (Trip& trip : trips_)
+    if (trip.headerOffset == row.headerOffset && trip.samplesBefore == 0 && !trip.continues) return &trip;
+  if (gridFile_.empty()) return nullptr;
+  try {
+    tripReadAgain_ = ks::readConvertedTripAgain(gridFile_, row.headerOffset);
+  } catch (const IoError&) {
+    tripReadAgain_.reset();
+  }
+  return tripReadAgain_ ? &*tripReadAgain_ : nullptr;
+}
+
+void MainWindow::gridFileStarted(const std::filesystem::path& file) {
+  gridFile_ = file;
+  tripReadAgain_.reset();
 }
 
 // ---------------------------------------------------------------- log view

@@ -7,6 +7,7 @@
 // A batch runs on a worker thread. The worker reaches the window only
 // through WindowBridge (window_bridge.h); the trip list and the result log
 // belong to this window but only the worker touches them while a batch runs.
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "base/clock.h"
 #include "dtg/records.h"
 #include "dtg/conversion_events.h"
+#include "grids/trip_row.h"
 #include "report/report_window.h"
 
 class QAction;
@@ -161,10 +163,12 @@ class MainWindow : public QWidget {
   void createProgressBar(int id, std::int64_t maximum);
   void moveProgressBar(int id, std::int64_t position);
   void destroyProgressBar(int id);
-  void tripGridStarted();
+  void tripGridStarted(bool pieceOfFile);
   void tripGridFinished(int tripCount);
   void tripsReleased(std::uint64_t generation);
-  Trip* tripForRow(int tripIndex, std::uint64_t generation);
+  // The trips of `file` are read next; rows of the trip grid refer to it.
+  void gridFileStarted(const std::filesystem::path& file);
+  Trip* tripForRow(const TripRow& row);
   void appendLogLine(const QString& line);
 
   std::unique_ptr<Dialogs> dialogs_;
@@ -173,6 +177,10 @@ class MainWindow : public QWidget {
   // The window's own data: the trip list and the result log.
   SystemClock clock_;
   TripList trips_;
+  // The DTG file whose trips the trip grid shows, and a trip of it read
+  // again because the trip list no longer holds it whole.
+  std::filesystem::path gridFile_;
+  std::optional<Trip> tripReadAgain_;
   ResultLog resultLog_{clock_};
   ScreenLog screenLog_{clock_};
   std::unique_ptr<WindowBridge> bridge_;

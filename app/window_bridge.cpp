@@ -57,8 +57,12 @@ void WindowBridge::batchFinished(bool stopped) {
   if (!stopped) post([w = &window_] { w->startStatusTimer(); });
 }
 
-void WindowBridge::readingStarted(const std::filesystem::path&) {
-  post([w = &window_] { w->stopStatusTimer(); });
+void WindowBridge::readingStarted(const std::filesystem::path& file) {
+  fileConversionStarted_ = false;
+  post([w = &window_, file] {
+    w->stopStatusTimer();
+    w->gridFileStarted(file);
+  });
 }
 
 void WindowBridge::releasingTrips(std::size_t) { setStatus(StatusText::MemoryRelease); }
@@ -69,7 +73,8 @@ void WindowBridge::conversionStarted(int) {
   setStatus(StatusText::Generating);
   // The trip grid follows the conversion only while its panel is shown.
   gridFilling_ = gridShown_.load();
-  if (gridFilling_) post([w = &window_] { w->tripGridStarted(); });
+  const bool pieceOfFile = std::exchange(fileConversionStarted_, true);
+  if (gridFilling_) post([w = &window_, pieceOfFile] { w->tripGridStarted(pieceOfFile); });
 }
 
 void WindowBridge::tripConverted(const Trip& trip, int index, const std::string&, std::string_view) {

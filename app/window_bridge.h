@@ -66,6 +66,7 @@ class WindowBridge final : public ConversionEvents {
   // converted fills the trip grid (decided when its conversion starts).
   ProgressId stepBars_[4] = {};
   bool gridFilling_ = false;
+  bool fileConversionStarted_ = false;  // a piece of the file in hand was converted
   std::atomic<bool> gridShown_{false};
   std::atomic<bool> stop_{false};
   std::atomic<int> nextProgressId_{1};

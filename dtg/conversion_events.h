@@ -67,8 +67,12 @@ class ConversionEvents {
   virtual void tripsRead(std::size_t /*count*/) {}
 
   // --- Converting a trip list ---
+  // A file converted while it is read tells a start and an end for each
+  // piece of its trip list; `index` below numbers a trip within its file
+  // from 0, running on across the pieces (a trip read in parts is told once,
+  // with its last part, whose samples are only that part's).
   virtual void conversionStarted(int /*tripCount*/) {}
-  // The trip at `index` of the list was written as `ksFileName` into the
+  // The trip at `index` was written as `ksFileName` into the
   // result folder `resultFolder` ("정상" or a fault folder below "Error").
   virtual void tripConverted(const Trip& /*trip*/, int /*index*/, const std::string& /*ksFileName*/,
                              std::string_view /*resultFolder*/) {}

@@ -10,6 +10,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include <algorithm>
 #include <memory>
 
@@ -106,9 +108,10 @@ GridPanel::~GridPanel() = default;
 
 void GridPanel::setTripSource(TripSource source) { source_ = std::move(source); }
 
-void GridPanel::tripGridStart() {
+void GridPanel::tripGridStart(bool pieceOfFile) {
   // A fill left open by a conversion that ended early is replaced.
   pendingRows_.clear();
+  keepShownRows_ = pieceOfFile;
   if (!filling_) {
     filling_ = true;
     tripView_->setUpdatesEnabled(false);
@@ -128,8 +131,14 @@ void GridPanel::tripGridFinish(int /*tripCount*/) {
 }
 
 void GridPanel::endTripGridFill() {
+  // A file converted in pieces fills the grid piece by piece: the rows of
+  // the pieces before stay.
   std::vector<TripRow> rows;
-  rows.swap(pendingRows_);
+  if (std::exchange(keepShownRows_, false))
+    for (const TripRow& r : tripModel_->rows())
+      if (r.generation == generation_) rows.push_back(r);
+  rows.insert(rows.end(), std::make_move_iterator(pendingRows_.begin()), std::make_move_iterator(pendingRows_.end()));
+  pendingRows_.clear();
   // In the order of their numbers; a row written twice keeps its last texts.
   std::stable_sort(rows.begin(), rows.end(), [](const TripRow& a, const TripRow& b) { return a.number < b.number; });
   std::vector<TripRow> unique;
@@ -190,7 +199,7 @@ void GridPanel::showTripOfRow(int row) {
   if (batchRunning_ || filling_ || !source_) return;
   const TripRow* tripRow = tripModel_->rowAt(row);
   if (!tripRow || tripRow->generation != generation_) return;
-  Trip* trip = source_(tripRow->tripIndex, tripRow->generation);
+  Trip* trip = source_(*tripRow);
   if (!trip) return;
 
   // The trailer grid counts a Dist_Percent of 0 as 1000 and keeps it so in the trip.

@@ -32,9 +32,9 @@ class SampleGridModel;
 class GridPanel : public QWidget {
   Q_OBJECT
  public:
-  // Returns the trip at `tripIndex` if the trip list still holds the trips of
-  // `generation`, else nullptr.
-  using TripSource = std::function<Trip*(int tripIndex, quint64 generation)>;
+  // Returns the trip of `row` if the row's generation is still the current
+  // one, else nullptr.
+  using TripSource = std::function<Trip*(const TripRow& row)>;
 
   explicit GridPanel(QWidget* parent = nullptr);
   ~GridPanel() override;
@@ -66,7 +66,9 @@ class GridPanel : public QWidget {
   // that never gets its finish (the conversion ended in an error, the panel
   // was hidden at the end) is ended by the next start, the end of the batch
   // or the release of its trips, so the grid never stays frozen.
-  void tripGridStart();
+  // `pieceOfFile`: the conversion of a later piece of the file whose rows
+  // are shown (a file converted while it is read); its rows join them.
+  void tripGridStart(bool pieceOfFile = false);
   void tripGridRow(const vorn::grids::TripRow& row);
   // Shows the rows written, in the order of their numbers; the row count is
   // the number of rows written (the conversion's count is only a check).
@@ -111,7 +113,8 @@ class GridPanel : public QWidget {
   bool filling_ = false;
   bool batchRunning_ = false;
   quint64 generation_ = 0;
-  bool detailsShown_ = false;  // the detail grids show a trip of generation_
+  bool detailsShown_ = false;
+  bool keepShownRows_ = false;  // the fill under way adds to the rows shown  // the detail grids show a trip of generation_
 };
 
 }  // namespace vorn::grids

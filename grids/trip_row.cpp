@@ -11,6 +11,7 @@ TripRow tripRowFor(const Trip& trip, int index, quint64 generation) {
   row.endText = QString::fromStdString(tripEndText(trip));
   row.tripIndex = index;
   row.generation = generation;
+  row.headerOffset = trip.headerOffset;
   return row;
 }
 

@@ -15,8 +15,9 @@ struct TripRow {
   int number = 0;          // i + 1, shown in column "No"
   QString startText;       // header Time
   QString endText;         // trailer Time, or "종료 데이터 없음"
-  int tripIndex = -1;      // position in the trip list
-  quint64 generation = 0;  // which filling of the trip list the index refers to
+  int tripIndex = -1;      // the trip's number within its file, from 0
+  quint64 generation = 0;  // which filling of the trip list the row refers to
+  qint64 headerOffset = -1;  // where the trip's header lies in its DTG file (Trip::headerOffset)
 };
 
 // Pure: reads the trip only, safe on any thread.

@@ -36,6 +36,9 @@ struct TripConverter::FileState {
   // its last, where it is filed like any other trip.
   std::optional<ks::TripRecordsInProgress> tripInParts;
   ks::KsText tripInPartsText;
+  // The trips of the file told so far: a trip's index in the events runs on
+  // across the pieces, so that it numbers the trip within its file.
+  int tripsTold = 0;
 };
 
 namespace {
@@ -194,6 +197,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     // the file was read converts none of its trips.
     if (events_.stopRequested()) break;
     Trip& trip = trips[static_cast<std::size_t>(i)];
+    const int index = state.tripsTold;
     totals_.samples += static_cast<std::int64_t>(trip.samples.size());
 
     // The parts of a long trip are formatted as they come; the trip is
@@ -217,7 +221,7 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
     if (!start) {
       logs_.result.append(recordTimeText(trip.startTime()) + " 시작시간 이상");
       ++totals_.skippedStartTime;
-      events_.tripSkipped(trip, i, TripSkipReason::StartTime);
+      events_.tripSkipped(trip, index, TripSkipReason::StartTime);
     } else {
       currentStart = *start;
       dayCounter = sameDate(currentStart, previousStart) ? dayCounter + 1 : 1;
@@ -230,11 +234,11 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
         switch (derived.error()) {
           case ks::KsHeaderError::CarType:
             ++totals_.skippedCarType;
-            events_.tripSkipped(trip, i, TripSkipReason::CarType);
+            events_.tripSkipped(trip, index, TripSkipReason::CarType);
             break;
           case ks::KsHeaderError::RegistrationNumber:
             ++totals_.skippedRegistration;
-            events_.tripSkipped(trip, i, TripSkipReason::RegistrationNumber);
+            events_.tripSkipped(trip, index, TripSkipReason::RegistrationNumber);
             break;
         }
       }
@@ -261,9 +265,10 @@ bool TripConverter::convertTrips(TripList& trips, const std::filesystem::path& k
       const ks::ResultFolder folder = ks::classify(converted.figures);
       fileTrip({trip, currentStart, stem, static_cast<std::uint32_t>(dayCounter), ksText->view(),
                 converted.figures, folder},
-               i, converted.cut, ksOutputFolder);
+               index, converted.cut, ksOutputFolder);
     }
 
+    ++state.tripsTold;
     if (state.tripInParts) {
       state.tripInParts.reset();
       state.tripInPartsText = ks::KsText();

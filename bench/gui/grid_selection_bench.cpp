@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   TripList trips = {tripOf(36000), tripOf(100), tripOf(100)};
   GridPanel panel;
-  panel.setTripSource([&](int i, quint64) { return &trips[static_cast<std::size_t>(i)]; });
+  panel.setTripSource([&](const TripRow& row) { return &trips[static_cast<std::size_t>(row.tripIndex)]; });
   panel.resize(950, 600);
   panel.show();
   panel.tripGridStart();

@@ -512,6 +512,40 @@ class CoreBatchTest : public QObject {
     QCOMPARE(filesBelow(path("export")), (QStringList{"log.txt", "trip.csv"}));
   }
 
+  // A file of more samples than a piece is converted while it is read, a
+  // long trip in parts: the grid still lists every trip of the file, and
+  // each shows its own seconds, read again from the file where the trip
+  // list no longer holds them whole.
+  void gridsShowEveryTripOfAFileConvertedInPieces() {
+    const auto trip = [](std::uint64_t seed, std::size_t seconds) {
+      return vorn::gen::dtgFileOfSeconds(seed, 11, std::vector<vorn::gen::RecordedSecond>(seconds, {60, 90, false}));
+    };
+    // The middle trip alone is more than a piece's 32 MB of samples.
+    const std::vector<std::size_t> seconds = {700, std::size_t{1} << 20 | 4000, 900};
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+      const std::vector<std::uint8_t> one = trip(40 + i, seconds[i]);
+      bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    QDir().mkpath(path("p"));
+    vorn::gen::writeFile(vorn::utf8Path(path("p/long.dtg").toStdString()), bytes);
+    auto* edit = window_->findChild<QLineEdit*>(QStringLiteral("accessCodeBox"));
+    QTest::keyClicks(edit, QStringLiteral("mozgelti"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    button("gridToggleButton")->click();
+    script_.questions.push_back(DialogAnswer::No);
+    waitForBatch([&] { drop({path("p/long.dtg")}); });
+
+    vorn::GridPanel* grids = window_->inspectionGrids();
+    const auto& rows = grids->tripModel()->rows();
+    QCOMPARE(rows.size(), seconds.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      QCOMPARE(rows[i].number, int(i) + 1);
+      grids->showTripOfRow(int(i));
+      QCOMPARE(std::size_t(grids->sampleModel()->rowCount()), seconds[i]);
+    }
+  }
+
   // Another conversion holds the KS output folder: the caption tells the
   // wait and nothing is written until the folder is free.
   void aDropWaitsForAnotherConversionIntoItsFolder() {

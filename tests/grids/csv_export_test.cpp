@@ -51,7 +51,7 @@ class SampleCsvTest : public ::testing::Test {
  protected:
   void show(Trip trip) {
     trips = {std::move(trip)};
-    panel.setTripSource([this](int i, quint64) { return &trips[static_cast<std::size_t>(i)]; });
+    panel.setTripSource([this](const TripRow& row) { return &trips[static_cast<std::size_t>(row.tripIndex)]; });
     panel.tripGridStart();
     panel.tripGridRow(tripRowFor(trips[0], 0, 0));
     panel.tripGridFinish(1);

@@ -26,8 +26,9 @@ class GridPanelTest : public ::testing::Test {
                                                               panel.trailerModel(), panel.sampleModel()})
       testers.push_back(std::make_unique<QAbstractItemModelTester>(
           m, QAbstractItemModelTester::FailureReportingMode::Fatal));
-    panel.setTripSource([this](int index, quint64 gen) -> Trip* {
-      if (gen != generation || index < 0 || index >= static_cast<int>(trips.size())) return nullptr;
+    panel.setTripSource([this](const TripRow& row) -> Trip* {
+      const int index = row.tripIndex;
+      if (row.generation != generation || index < 0 || index >= static_cast<int>(trips.size())) return nullptr;
       return &trips[static_cast<std::size_t>(index)];
     });
     panel.resize(900, 600);
