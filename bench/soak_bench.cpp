@@ -1,12 +1,14 @@
 // Soak: the command-line converter on a ten-hour trip, on folders of many
-// small files, and on two damaged files: 4 GB of zeros after one trip header
-// (a sparse file), and 256 MB of 0xDD bytes (a trip header every 256 bytes).
-// Memory must stay flat: the peak of a 10-hour trip and of each damaged file
-// is bounded by its file, and the peak of 5,000 files is that of a tenth of
-// them. The 4 GB file is converted with the address space limited to that
-// bound, as on a system that does not overcommit memory.
+// small files, and on three inputs of 4 GB (--gb N for another size): zeros
+// after one trip header (a sparse file, one trip that claims it all), 0xDD
+// bytes (a trip header every 256 bytes), and a realistic recording of
+// thousands of trips. Memory must stay flat: the peak of a 10-hour trip is
+// bounded by its file, that of 5,000 files is that of a tenth of them, and
+// each large input is converted within 256 MB whatever its size, the sparse
+// one with the address space limited to 2 GB, as on a system that does not
+// overcommit memory.
 //
-//   soak_bench [--files N] [--no-damaged]
+//   soak_bench [--files N] [--gb N] [--no-damaged]
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -83,27 +86,56 @@ ConverterRun convert(const fs::path& input, const fs::path& work) {
 
 double mb(double bytes);
 
-// Converts a damaged file and prints its figures against the memory bound;
-// with `limitAddressSpace`, the converter may not even reserve more than that.
-bool convertDamaged(const char* what, const fs::path& input, const fs::path& work, bool limitAddressSpace) {
-  const double size = static_cast<double>(fs::file_size(input));
-  const double limit = 1.3 * size + 64.0 * (1 << 20);
+// What any input may take at most.
+constexpr double kMemoryBound = 256e6;
+
+// Converts a large input and prints its figures against the memory bound;
+// with `addressSpace`, the converter may not even reserve more than that.
+bool convertLarge(const char* what, const fs::path& input, const fs::path& work, double addressSpace = 0) {
+  const double size = static_cast<double>(fs::is_directory(input) ? 0 : fs::file_size(input));
   rlimit old{};
-  const bool limited = limitAddressSpace && ::getrlimit(RLIMIT_AS, &old) == 0;
+  const bool limited = addressSpace > 0 && ::getrlimit(RLIMIT_AS, &old) == 0;
   if (limited) {
     rlimit bound = old;
-    bound.rlim_cur = static_cast<rlim_t>(limit);
+    bound.rlim_cur = static_cast<rlim_t>(addressSpace);
     if (old.rlim_max != RLIM_INFINITY && bound.rlim_cur > old.rlim_max) bound.rlim_cur = old.rlim_max;
     ::setrlimit(RLIMIT_AS, &bound);
   }
   const ConverterRun run = convert(input, work);
   if (limited) ::setrlimit(RLIMIT_AS, &old);
-  const bool met = run.status == 0 && run.maxRssKb * 1024.0 <= limit;
-  std::printf("%s: %.1f MB in, exit %d, %.2f s, peak memory %.1f MB (target <= %.1f MB%s)  %s\n", what, mb(size),
-              run.status, run.seconds, mb(run.maxRssKb * 1024.0), mb(limit),
-              limited ? ", address space limited to it" : "", met ? "met" : "MISSED");
+  const bool met = run.status == 0 && run.maxRssKb * 1024.0 <= kMemoryBound;
+  std::printf("%s: %.1f MB in, exit %d, %.2f s, peak memory %.1f MB (target <= %.1f MB", what, mb(size), run.status,
+              run.seconds, mb(run.maxRssKb * 1024.0), mb(kMemoryBound));
+  if (limited) std::printf(", address space limited to %.0f MB", mb(addressSpace));
+  std::printf(")  %s\n", met ? "met" : "MISSED");
   fs::remove_all(work / "out");
   return met;
+}
+
+// `size` bytes of `byte`, written a piece at a time.
+void writeFlood(const fs::path& file, std::uintmax_t size, std::uint8_t byte) {
+  std::ofstream out(file, std::ios::binary);
+  const std::vector<char> piece(std::size_t{64} << 20, static_cast<char>(byte));
+  for (std::uintmax_t left = size; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(left, piece.size()));
+    out.write(piece.data(), static_cast<std::streamsize>(n));
+    left -= n;
+  }
+}
+
+// A recording of about `size` bytes: generated files of 64 MB, each of other
+// vehicles and drivers, one after the other, as a recorder's memory read out
+// at once would hold them.
+void writeLongRecording(const fs::path& file, std::uintmax_t size) {
+  std::ofstream out(file, std::ios::binary);
+  for (std::uint64_t seed = 1, written = 0; written < size; ++seed) {
+    vorn::gen::GeneratorOptions o;
+    o.seed = 7000 + seed;
+    o.targetBytes = std::min<std::uint64_t>(std::uint64_t{64} << 20, size - written);
+    const std::vector<std::uint8_t> bytes = vorn::gen::generateDtgFile(o);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    written += bytes.size();
+  }
 }
 
 // One generated trip header, then zeros up to `size` bytes without writing
@@ -123,9 +155,11 @@ double mb(double bytes) { return bytes / 1e6; }
 int main(int argc, char** argv) {
   if (vorn::bench::runAsSpawnHelper(argc, argv)) return 0;
   int files = 5000;
+  int gb = 4;
   bool damaged = true;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--files") && i + 1 < argc) files = std::max(10, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--gb") && i + 1 < argc) gb = std::max(1, std::atoi(argv[++i]));
     else if (!std::strcmp(argv[i], "--no-damaged")) damaged = false;
   }
 
@@ -158,14 +192,20 @@ int main(int argc, char** argv) {
               manyRun.seconds, mb(manyRun.maxRssKb * 1024.0), growthMb, flat ? "flat" : "GROWS");
 
   if (damaged) {
+    const std::uintmax_t size = static_cast<std::uintmax_t>(gb) << 30;
+    const std::string gbText = std::to_string(gb) + " GB";
     const fs::path sparse = work / "sparse.dtg";
-    writeSparseFile(sparse, std::uintmax_t{4} << 30);
-    met = convertDamaged("4 GB of zeros after a trip header", sparse, work, true) && met;
+    writeSparseFile(sparse, size);
+    met = convertLarge((gbText + " of zeros after a trip header").c_str(), sparse, work, 2048e6) && met;
     fs::remove(sparse);
     const fs::path flood = work / "flood.dtg";
-    vorn::gen::writeFile(flood, std::vector<std::uint8_t>(std::size_t{256} << 20, 0xDD));
-    met = convertDamaged("256 MB of 0xDD (a trip header per 256 bytes)", flood, work, false) && met;
+    writeFlood(flood, size, 0xDD);
+    met = convertLarge((gbText + " of 0xDD (a trip header per 256 bytes)").c_str(), flood, work) && met;
     fs::remove(flood);
+    const fs::path recording = work / "recording.dtg";
+    writeLongRecording(recording, size);
+    met = convertLarge((gbText + " of realistic trips in one file").c_str(), recording, work) && met;
+    fs::remove(recording);
   }
 
   fs::remove_all(work);

@@ -292,10 +292,10 @@ TEST_F(ConverterUnderFaults, GigabytesOfZerosAreReadInBoundedMemory) {
   EXPECT_EQ(fs::file_size(in / "zeros.dtg"), size);
 }
 
-// A damaged file whose one trip claims more samples than memory holds (a
-// trip header, then a gigabyte of zeros) under a limit on the address
-// space: that file fails as "메모리 부족", the files around it are converted,
-// and the run ends with 74.
+// A damaged file whose one trip makes a KS file larger than memory holds
+// (256 MB of samples stepping back and forth between two seconds, each of
+// them a record) under a limit on the address space: that file fails as
+// "메모리 부족", the files around it are converted, and the run ends with 74.
 TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
 #ifdef VORN_UNDER_SANITIZER
   GTEST_SKIP() << "the sanitizer reserves more address space than the limit";
@@ -305,8 +305,16 @@ TEST_F(ConverterUnderFaults, RunningOutOfMemoryOnOneFileFailsThatFileOnly) {
   addTrip(last, 12, 600);
   writeInput("a.dtg", first);
   writeInput("c.dtg", last);
-  DtgBytes().header(HeaderBytes().startTime(14, 3, 11, 9, 0, 0)).writeTo(in / "b.dtg");
-  fs::resize_file(in / "b.dtg", std::uintmax_t{1} << 30);  // sparse: no disk blocks behind it
+  {
+    DtgBytes().header(HeaderBytes().startTime(14, 3, 11, 9, 0, 0)).writeTo(in / "b.dtg");
+    DtgBytes pairs;
+    for (int i = 0; i < 4096; ++i)
+      pairs.sample(SampleBytes().time(14, 3, 11, 9, 0, 0)).sample(SampleBytes().time(14, 3, 11, 9, 0, 1));
+    std::ofstream b(in / "b.dtg", std::ios::binary | std::ios::app);
+    const std::vector<std::uint8_t>& bytes = pairs.bytes();
+    for (std::size_t written = 0; written < (std::size_t{256} << 20); written += bytes.size())
+      b.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
   inputsBefore.clear();
 
   // The limit set by a shell that then becomes the converter.
