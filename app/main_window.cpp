@@ -99,6 +99,8 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QW
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(startPosition(screen->geometry().topLeft(), screen->availableGeometry().size(), size()));
 
+  // The result log is only written to "결과.LOG"; its lines are not shown.
+  resultLog_.setKeepLines(false);
   screenLog_.setListener([this](const std::string& line) {
     // Called on the worker: the line travels to the log view as a queued call.
     QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(line)] { appendLogLine(text); },

@@ -42,13 +42,21 @@ void saveCp949Lines(const std::filesystem::path& file, const std::vector<std::st
 }
 
 void ResultLog::append(std::string_view text) {
-  lines_.push_back(logLine(*clock_, text));
-  cp949_ += cp949::fromUtf8(lines_.back());
-  cp949_ += "\r\n";
+  std::string line = logLine(*clock_, text);
+  text_.append(cp949::fromUtf8(line) + "\r\n");
+  ++lineCount_;
+  if (keepLines_) lines_.push_back(std::move(line));
 }
 
 void ResultLog::write(const std::filesystem::path& ksOutputFolder) {
-  written_ = writeGrowingFile(ksOutputFolder / utf8Path(kResultLogName), cp949_, written_);
+  written_ = writeGrowingFile(ksOutputFolder / utf8Path(kResultLogName), text_, written_);
+}
+
+void ResultLog::clear() {
+  lines_.clear();
+  lineCount_ = 0;
+  text_.clear();
+  written_ = {};
 }
 
 void ResultLog::save(const std::filesystem::path& ksOutputFolder) {

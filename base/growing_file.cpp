@@ -19,9 +19,26 @@ namespace {
 
 std::error_code lastError() { return std::error_code(errno ? errno : EIO, std::generic_category()); }
 
+// Writes `piece` whole at `at`; false, with errno telling why, when it cannot.
+bool writeAt(int fd, std::string_view piece, std::uint64_t at) {
+  while (!piece.empty()) {
+    errno = 0;
+    const ssize_t n = ::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(at));
+    if (n > 0) {
+      piece.remove_prefix(static_cast<std::size_t>(n));
+      at += static_cast<std::uint64_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Appends the new end of `bytes` to the file `previous` left, if it is still
 // there as it was left; false when it is not (nothing was written then).
-bool appendNewBytes(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous) {
+bool appendNewBytes(const std::filesystem::path& target, const ByteSource& bytes, const GrowingFile& previous) {
   // The name may have been swapped meanwhile by anyone who can write the
   // folder: a link is not followed (O_NOFOLLOW), a named pipe does not block
   // the open (O_NONBLOCK), and whatever opened is written only when it is
@@ -35,21 +52,19 @@ bool appendNewBytes(const std::filesystem::path& target, std::string_view bytes,
     ::close(fd);
     return false;
   }
+  try {
+    std::uint64_t at = previous.size;
+    bytes.readFrom(previous.size, [&](std::string_view piece) {
+      if (!writeAt(fd, piece, at)) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", lastError());
+      at += piece.size();
+    });
+  } catch (...) {
+    (void)::ftruncate(fd, static_cast<off_t>(previous.size));  // back to what it was
+    ::close(fd);
+    throw;
+  }
   errno = 0;
-  bool ok = true;
-  for (std::uint64_t at = previous.size; ok && at < bytes.size();) {
-    const ssize_t n = ::pwrite(fd, bytes.data() + at, bytes.size() - at, static_cast<off_t>(at));
-    if (n > 0) at += static_cast<std::uint64_t>(n);
-    else if (n < 0 && errno == EINTR) continue;
-    else ok = false;
-  }
-  std::error_code reason = ok ? std::error_code() : lastError();
-  if (!ok) (void)::ftruncate(fd, static_cast<off_t>(previous.size));  // back to what it was
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    reason = lastError();
-  }
-  if (!ok) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", reason);
+  if (::close(fd) != 0) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", lastError());
   return true;
 }
 
@@ -68,21 +83,22 @@ GrowingFile identify(const std::filesystem::path& target, std::uint64_t size, co
 
 }  // namespace
 
-GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous) {
+GrowingFile writeGrowingFile(const std::filesystem::path& target, const ByteSource& bytes, const GrowingFile& previous) {
 #ifndef _WIN32
-  if (previous.known && previous.path == target && bytes.size() >= previous.size &&
+  const std::uint64_t size = bytes.size();
+  if (previous.known && previous.path == target && size >= previous.size &&
       appendNewBytes(target, bytes, previous)) {
     GrowingFile written = previous;
-    written.size = bytes.size();
+    written.size = size;
     return written;
   }
   // The identity is the temporary file's, taken before its rename: a file
   // put under the name after the rename is never mistaken for it.
-  return identify(target, bytes.size(), replaceFileKnowingIt(target, {bytes}));
+  return identify(target, size, replaceFileKnowingIt(target, bytes));
 #else
   // Without a file identity to check, every write replaces the file whole.
   (void)previous;
-  replaceFile(target, {bytes});
+  replaceFileKnowingIt(target, bytes);
   return {};
 #endif
 }

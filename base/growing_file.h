@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/byte_source.h"
+
 namespace vorn {
 
 // What a write left on disk.
@@ -23,8 +25,14 @@ struct GrowingFile {
 // that fails cuts the file back to what it was. Otherwise the file is
 // replaced whole (replaceFile). The name is never opened through a link,
 // and anything under it but that very regular file (someone swapped in a
-// link, a pipe or another file) is not written into. Throws IoError naming
-// the target and the system's reason; the file then holds what it held before.
-GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes, const GrowingFile& previous);
+// link, a pipe or another file) is not written into. The bytes are taken
+// from their source piece by piece: only the new ones when appending.
+// Throws IoError naming the target and the system's reason (or the source's
+// error when it cannot be read); the file then holds what it held before.
+GrowingFile writeGrowingFile(const std::filesystem::path& target, const ByteSource& bytes, const GrowingFile& previous);
+inline GrowingFile writeGrowingFile(const std::filesystem::path& target, std::string_view bytes,
+                                    const GrowingFile& previous) {
+  return writeGrowingFile(target, BytesInMemory(bytes), previous);
+}
 
 }  // namespace vorn

@@ -12,6 +12,12 @@ FileIdentity replaceFileKnowingIt(const std::filesystem::path& target,
   return temp.replaceTarget();
 }
 
+FileIdentity replaceFileKnowingIt(const std::filesystem::path& target, const ByteSource& bytes) {
+  TempFileBeside temp(target);
+  bytes.readFrom(0, [&temp](std::string_view piece) { temp.write(piece); });
+  return temp.replaceTarget();
+}
+
 void replaceFile(const std::filesystem::path& target, std::initializer_list<std::string_view> parts) {
   replaceFileKnowingIt(target, parts);
 }

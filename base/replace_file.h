@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "base/byte_source.h"
 #include "base/temp_file.h"
 
 namespace vorn {
@@ -20,5 +21,7 @@ void replaceFile(const std::filesystem::path& target, std::initializer_list<std:
 // The same, telling which file is now under the target's name.
 FileIdentity replaceFileKnowingIt(const std::filesystem::path& target,
                                   std::initializer_list<std::string_view> parts);
+// The same with bytes taken piece by piece, never held whole.
+FileIdentity replaceFileKnowingIt(const std::filesystem::path& target, const ByteSource& bytes);
 
 }  // namespace vorn

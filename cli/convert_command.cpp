@@ -74,7 +74,7 @@ class SummaryCount final : public RelayedEvents {
     summary_.bytesRead += sizes_[index];
     if (trips == 0) summary_.filesWithoutTrips.push_back(file);
     // The batch clears the result log after its last file; count it before.
-    summary_.resultLogLines = resultLog_.lines().size();
+    summary_.resultLogLines = resultLog_.lineCount();
     RelayedEvents::fileFinished(index, file, trips);
   }
 
@@ -115,6 +115,7 @@ int runConvert(const ConvertOptions& options, const std::atomic<bool>& stop) {
 
   SystemClock clock;
   ResultLog resultLog(clock);
+  resultLog.setKeepLines(false);  // counted and written only
   ScreenLog screenLog(clock);
   screenLog.setKeepLines(false);
   if (options.verbosity == Verbosity::Verbose)
