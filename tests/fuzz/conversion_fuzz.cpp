@@ -3,6 +3,8 @@
 // no crash, no exception out of the conversion, every KS file inside the KS
 // output folder and passing the KS checker (layout, records, name, result
 // folder), and every trip accounted for by a KS file or a result-log line.
+// The same input converted in pieces of two trips and three samples (long
+// trips in parts) gives the same KS files and result log, byte for byte.
 // Then makes every cell text of the inspection grids for every trip (the
 // cell texts are plain C++, built in without a window), and decodes the
 // whole input as CP949, all into well-formed UTF-8.
@@ -12,6 +14,8 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unistd.h>
 
@@ -97,6 +101,36 @@ void decodeRecordedTexts(const vorn::TripList& trips) {
   }
 }
 
+// Every file below `folder` with its bytes.
+std::map<std::string, std::string> filesBelow(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    files[fs::relative(entry.path(), folder).generic_string()] =
+        std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  return files;
+}
+
+// The input converted while it is read, in pieces as small as they get.
+void convertInPieces(const fs::path& input, const fs::path& ksOutput) {
+  fs::create_directories(ksOutput);
+  vorn::ManualClock clock({2026, 12, 15, 10, 0, 0, 0});
+  vorn::ResultLog resultLog(clock);
+  vorn::ScreenLog screenLog(clock);
+  vorn::ConversionEvents window;
+  vorn::TripList trips;
+  vorn::TripConverter converter({resultLog, screenLog}, window, clock,
+                                vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false});
+  vorn::ConversionPieces pieces;
+  pieces.trips = 2;
+  pieces.sampleBytes = 3 * vorn::kSampleSize;
+  pieces.convertPiece = [&](vorn::TripList& t, const fs::path& out) { return converter.convertPiece(t, out); };
+  vorn::readDtgFile(input, ksOutput, trips, window, screenLog,
+                    [&](vorn::TripList& t, const fs::path& out) { converter.convert(t, out); }, pieces);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -155,6 +189,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ksFiles + skipLines != trips.size())
     fail(std::to_string(trips.size()) + " trips but " + std::to_string(ksFiles) + " KS files and " +
          std::to_string(skipLines) + " skip lines");
+
+  const fs::path inPieces = root / "pieces" / vorn::utf8Path("국토부파일");
+  fs::remove_all(root / "pieces");
+  try {
+    convertInPieces(input, inPieces);
+  } catch (const std::exception& e) {
+    fail(std::string("exception out of the conversion in pieces: ") + e.what());
+  }
+  if (filesBelow(inPieces) != filesBelow(ksOutput)) fail("other KS files or result log when converted in pieces");
 
   decodeRecordedTexts(trips);
   // The whole input, as CP949 and as the UTF-8 that the logs encode.
