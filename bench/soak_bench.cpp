@@ -6,7 +6,8 @@
 // bounded by its file, that of 5,000 files is that of a tenth of them, and
 // each large input is converted within 256 MB whatever its size, the sparse
 // one with the address space limited to 2 GB, as on a system that does not
-// overcommit memory.
+// overcommit memory. Where the window is built, it converts each large input
+// too (grids hidden), within the same 256 MB.
 //
 //   soak_bench [--files N] [--gb N] [--no-damaged]
 #include <sys/resource.h>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "base/utf8_path.h"
 #include "dtg/byte_reader.h"
 #include "dtg/dtg_scan.h"
 #include "dtg/records.h"
@@ -112,6 +114,24 @@ bool convertLarge(const char* what, const fs::path& input, const fs::path& work,
   return met;
 }
 
+// The window converting the same input (its grids hidden), against the same bound.
+bool convertLargeInWindow(const fs::path& input, const fs::path& work) {
+#ifdef VORN_WINDOW_SOAK_PATH
+  const fs::path ksOutput = input.parent_path() / vorn::utf8Path("국토부파일");
+  fs::remove_all(ksOutput);
+  const ConverterRun run = vorn::bench::runConverter(VORN_WINDOW_SOAK_PATH, {input.string()}, work);
+  const bool met = run.status == 0 && run.maxRssKb * 1024.0 <= kMemoryBound;
+  std::printf("  the window, same input: exit %d, %.2f s, peak memory %.1f MB (target <= %.1f MB)  %s\n", run.status,
+              run.seconds, mb(run.maxRssKb * 1024.0), mb(kMemoryBound), met ? "met" : "MISSED");
+  fs::remove_all(ksOutput);
+  return met;
+#else
+  (void)input;
+  (void)work;
+  return true;
+#endif
+}
+
 // `size` bytes of `byte`, written a piece at a time.
 void writeFlood(const fs::path& file, std::uintmax_t size, std::uint8_t byte) {
   std::ofstream out(file, std::ios::binary);
@@ -197,14 +217,17 @@ int main(int argc, char** argv) {
     const fs::path sparse = work / "sparse.dtg";
     writeSparseFile(sparse, size);
     met = convertLarge((gbText + " of zeros after a trip header").c_str(), sparse, work, 2048e6) && met;
+    met = convertLargeInWindow(sparse, work) && met;
     fs::remove(sparse);
     const fs::path flood = work / "flood.dtg";
     writeFlood(flood, size, 0xDD);
     met = convertLarge((gbText + " of 0xDD (a trip header per 256 bytes)").c_str(), flood, work) && met;
+    met = convertLargeInWindow(flood, work) && met;
     fs::remove(flood);
     const fs::path recording = work / "recording.dtg";
     writeLongRecording(recording, size);
     met = convertLarge((gbText + " of realistic trips in one file").c_str(), recording, work) && met;
+    met = convertLargeInWindow(recording, work) && met;
     fs::remove(recording);
   }
 
