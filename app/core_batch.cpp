@@ -96,6 +96,9 @@ BatchOutcome runCoreBatch(const BatchPlan& plan, TripList& trips, ActivityLogs l
   BatchRunner runner(trips, logs, analysing, clock);
   runner.setWriteMovedAgain(writeMovedTripsAgain());
   runner.setOutputFolderWaitLimit(std::chrono::seconds(outputFolderWaitSeconds()));
+  // The window holds the batch's report and log beside it: it converts in
+  // half the command line's pieces, so that both stay within one bound.
+  runner.setSampleBytesPerPiece(ConversionPieces::kSampleBytesPerPiece / 2);
   told.watch(runner);
   if (plan.source == BatchPlan::Source::Drop) {
     // Settles and creates the KS output folder at once, then collects the items.

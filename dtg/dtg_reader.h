@@ -40,7 +40,7 @@ using PieceStep = std::function<bool(TripList& trips, const std::filesystem::pat
 struct ConversionPieces {
   static constexpr std::size_t kTripsPerPiece = 65536;  // about 30 MB of trips without samples
   // Samples held at once: a longer trip is converted in parts (Trip::continues).
-  static constexpr std::size_t kSampleBytesPerPiece = std::size_t{32} << 20;
+  static constexpr std::size_t kSampleBytesPerPiece = std::size_t{16} << 20;
   std::size_t trips = kTripsPerPiece;
   std::size_t sampleBytes = kSampleBytesPerPiece;
   PieceStep convertPiece;

@@ -85,9 +85,11 @@ std::unique_ptr<TripLedger> TripLedger::open(const fs::path& ksOutputFolder) {
       try {
         impl = std::make_unique<Impl>(file);
         impl->db.exec("PRAGMA journal_mode = DELETE");
-        // Room for every page a long batch changes, so that none is written
-        // out (and the journal synced) before the commit.
-        impl->db.exec("PRAGMA cache_size = -65536");
+        // Room for the pages some seconds of a batch change, so that few are
+        // written out (and the journal synced) before a commit; a bound on
+        // the memory the ledger takes however long the batch. 64 MiB was
+        // measured no faster (ledger_bench, soak_bench).
+        impl->db.exec("PRAGMA cache_size = -16384");
         impl->db.exec("BEGIN IMMEDIATE");
         state = prepareSchema(impl->db);
       } catch (const IoError& e) {

@@ -195,7 +195,8 @@ class BatchRunner {
   // files, the result log and the on-screen log are the same. The next file
   // is read ahead only when it is no larger than a piece's samples (a larger
   // one would be converted in pieces, which happens in order), so memory
-  // stays near one piece and one small file whatever the files.
+  // stays near two pieces whatever the files. (Reading ahead files of twice
+  // that measured slower.)
   void setReadAhead(bool on) { readAhead_ = on; }
 
   // A file of more trips or samples than this is converted while it is
