@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <deque>
 #include <vector>
 
 #include "analysis/behaviour.h"
@@ -61,9 +62,14 @@ class DrivingReport {
   explicit DrivingReport(AnalysisOptions options = {}) : options_(std::move(options)) {}
 
   const AnalysisOptions& options() const { return options_; }
-  void add(TripAnalysis trip) { trips_.push_back(std::move(trip)); }
+  // A batch's report keeps every KS file's analysis: its events without the
+  // room their vector grew by.
+  void add(TripAnalysis trip) {
+    trip.events.shrink_to_fit();
+    trips_.push_back(std::move(trip));
+  }
   // Every analysed KS file in the order it was written.
-  const std::vector<TripAnalysis>& trips() const { return trips_; }
+  const std::deque<TripAnalysis>& trips() const { return trips_; }
 
   // One row per vehicle or driver, in plate or driver-code order; with
   // `perDay`, one per vehicle or driver and day, days in order.
@@ -82,7 +88,7 @@ class DrivingReport {
 
  private:
   AnalysisOptions options_;
-  std::vector<TripAnalysis> trips_;
+  std::deque<TripAnalysis> trips_;
 };
 
 // The result folders in the order the report shows them, with the reason

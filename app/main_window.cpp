@@ -101,6 +101,8 @@ MainWindow::MainWindow(std::unique_ptr<Dialogs> dialogs, BatchFunction batch, QW
 
   // The result log is only written to "결과.LOG"; its lines are not shown.
   resultLog_.setKeepLines(false);
+  // The on-screen log's lines live in the log view alone (which "Log Save" writes).
+  screenLog_.setKeepLines(false);
   screenLog_.setListener([this](const std::string& line) {
     // Called on the worker: the line travels to the log view as a queued call.
     QMetaObject::invokeMethod(this, [this, text = QString::fromStdString(line)] { appendLogLine(text); },

@@ -151,7 +151,7 @@ QVariant ReportRowModel::headerData(int section, Qt::Orientation orientation, in
 
 TripListModel::TripListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void TripListModel::setTrips(const std::vector<analysis::TripAnalysis>* trips) {
+void TripListModel::setTrips(const std::deque<analysis::TripAnalysis>* trips) {
   beginResetModel();
   trips_ = trips;
   endResetModel();

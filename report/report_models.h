@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <deque>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -53,7 +54,7 @@ class TripListModel : public QAbstractTableModel {
   explicit TripListModel(QObject* parent = nullptr);
 
   // The trips stay owned by the caller, which keeps them until the next call.
-  void setTrips(const std::vector<analysis::TripAnalysis>* trips);
+  void setTrips(const std::deque<analysis::TripAnalysis>* trips);
   const analysis::TripAnalysis& trip(int index) const { return trips_->at(static_cast<std::size_t>(index)); }
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -62,7 +63,7 @@ class TripListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  const std::vector<analysis::TripAnalysis>* trips_ = nullptr;
+  const std::deque<analysis::TripAnalysis>* trips_ = nullptr;
 };
 
 }  // namespace vorn::report

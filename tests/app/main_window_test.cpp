@@ -530,8 +530,9 @@ class MainWindowTest : public QObject {
     const std::string reason = std::make_error_code(std::errc::permission_denied).message();
     QCOMPARE(script_.errors, QStringList{QString::fromStdString(
                                  vorn::texts::errorMessage("파일을 열 수 없습니다.", "in/b.dtg", reason))});
-    const QString lastLog = window_->screenLog().lines().empty() ? QString()
-                                : QString::fromStdString(window_->screenLog().lines().back());
+    const auto* logView = find<QPlainTextEdit>("logView");
+    QTRY_VERIFY(logView->toPlainText().contains(QStringLiteral("파일을 열 수 없습니다.")));
+    const QString lastLog = logView->toPlainText().section('\n', -1);
     QVERIFY2(lastLog.endsWith(QString::fromStdString("] 파일을 열 수 없습니다. 경로: in/b.dtg 원인: " + reason)),
              qPrintable(lastLog));
     QCOMPARE(batch_.filesDone(), 1);
@@ -761,7 +762,7 @@ class MainWindowTest : public QObject {
     const QString text = find<QPlainTextEdit>("logView")->toPlainText();
     QCOMPARE(text.count('\n'), 1);
     QVERIFY(text.endsWith(QStringLiteral("]  전체 작업 완료")));
-    QCOMPARE(window_->screenLog().lines().size(), std::size_t(2));
+    QVERIFY(window_->screenLog().lines().empty());  // kept by the view alone
   }
 
   // The on-screen log shows what the batch did: typing and undo change
