@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "base/replace_file.h"
+#include "base/write_at.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -18,23 +19,6 @@ namespace {
 #ifndef _WIN32
 
 std::error_code lastError() { return std::error_code(errno ? errno : EIO, std::generic_category()); }
-
-// Writes `piece` whole at `at`; false, with errno telling why, when it cannot.
-bool writeAt(int fd, std::string_view piece, std::uint64_t at) {
-  while (!piece.empty()) {
-    errno = 0;
-    const ssize_t n = ::pwrite(fd, piece.data(), piece.size(), static_cast<off_t>(at));
-    if (n > 0) {
-      piece.remove_prefix(static_cast<std::size_t>(n));
-      at += static_cast<std::uint64_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Appends the new end of `bytes` to the file `previous` left, if it is still
 // there as it was left; false when it is not (nothing was written then).
@@ -55,7 +39,7 @@ bool appendNewBytes(const std::filesystem::path& target, const ByteSource& bytes
   try {
     std::uint64_t at = previous.size;
     bytes.readFrom(previous.size, [&](std::string_view piece) {
-      if (!writeAt(fd, piece, at)) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", lastError());
+      if (!writeWholeAt(fd, piece, at)) throw IoError(IoError::Kind::WriteOutput, target, "cannot write", lastError());
       at += piece.size();
     });
   } catch (...) {

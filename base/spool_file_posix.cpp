@@ -12,6 +12,7 @@
 #include "base/spool_file.h"
 #include "base/temp_file.h"
 #include "base/utf8_path.h"
+#include "base/write_at.h"
 
 namespace vorn {
 namespace {
@@ -47,21 +48,10 @@ SpoolFile::~SpoolFile() {
 
 void SpoolFile::append(std::string_view bytes) {
   const int fd = static_cast<int>(handle_);
-  std::uint64_t at = size_;
-  while (!bytes.empty()) {
-    errno = 0;
-    const ssize_t n = ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(at));
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-      at += static_cast<std::uint64_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      // What got written past size() is written over by the next append.
-      throw IoError(IoError::Kind::WriteOutput, path_, "cannot write the spool file", lastError());
-    }
-  }
-  size_ = at;
+  // What got written past size() on a failure is written over by the next append.
+  if (!writeWholeAt(fd, bytes, size_))
+    throw IoError(IoError::Kind::WriteOutput, path_, "cannot write the spool file", lastError());
+  size_ += bytes.size();
 }
 
 void SpoolFile::read(std::uint64_t offset, std::span<char> buffer) const {
