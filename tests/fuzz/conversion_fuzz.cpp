@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -113,23 +114,26 @@ std::map<std::string, std::string> filesBelow(const fs::path& folder) {
   return files;
 }
 
-// The input converted while it is read, in pieces as small as they get.
-void convertInPieces(const fs::path& input, const fs::path& ksOutput) {
-  fs::create_directories(ksOutput);
-  vorn::ManualClock clock({2026, 12, 15, 10, 0, 0, 0});
-  vorn::ResultLog resultLog(clock);
-  vorn::ScreenLog screenLog(clock);
+// One conversion of the input, as a batch of one file does it: whole, or
+// while it is read, in pieces of the bounds of `pieces`.
+struct Conversion {
+  vorn::ManualClock clock{{2026, 12, 15, 10, 0, 0, 0}};
+  vorn::ResultLog resultLog{clock};
+  vorn::ScreenLog screenLog{clock};
   vorn::ConversionEvents window;
   vorn::TripList trips;
-  vorn::TripConverter converter({resultLog, screenLog}, window, clock,
-                                vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false});
-  vorn::ConversionPieces pieces;
-  pieces.trips = 2;
-  pieces.sampleBytes = 3 * vorn::kSampleSize;
-  pieces.convertPiece = [&](vorn::TripList& t, const fs::path& out) { return converter.convertPiece(t, out); };
-  vorn::readDtgFile(input, ksOutput, trips, window, screenLog,
-                    [&](vorn::TripList& t, const fs::path& out) { converter.convert(t, out); }, pieces);
-}
+  vorn::TripConverter converter{{resultLog, screenLog}, window, clock,
+                                vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false}};
+
+  void run(const fs::path& input, const fs::path& ksOutput, std::optional<vorn::ConversionPieces> pieces = {}) {
+    fs::create_directories(ksOutput);
+    if (pieces)
+      pieces->convertPiece = [this](vorn::TripList& t, const fs::path& out) { return converter.convertPiece(t, out); };
+    vorn::readDtgFile(input, ksOutput, trips, window, screenLog,
+                      [this](vorn::TripList& t, const fs::path& out) { converter.convert(t, out); },
+                      pieces.value_or(vorn::ConversionPieces{}));
+  }
+};
 
 }  // namespace
 
@@ -145,18 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   const fs::path ksOutput = root / "out" / vorn::utf8Path("국토부파일");
-  fs::create_directories(ksOutput);
-
-  vorn::ManualClock clock({2026, 12, 15, 10, 0, 0, 0});
-  vorn::ResultLog resultLog(clock);
-  vorn::ScreenLog screenLog(clock);
-  vorn::ConversionEvents window;
-  vorn::TripList trips;
-  vorn::TripConverter converter({resultLog, screenLog}, window, clock,
-                                vorn::ConverterOptions{.uniqueNamesAcrossCalls = true, .clearResultLogAfterSave = false});
+  Conversion whole;
+  const vorn::ResultLog& resultLog = whole.resultLog;
+  const vorn::TripList& trips = whole.trips;
   try {
-    vorn::readDtgFile(input, ksOutput, trips, window, screenLog,
-                      [&](vorn::TripList& t, const fs::path& out) { converter.convert(t, out); });
+    whole.run(input, ksOutput);
   } catch (const std::exception& e) {
     fail(std::string("exception out of the conversion: ") + e.what());
   } catch (...) {
@@ -193,7 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path inPieces = root / "pieces" / vorn::utf8Path("국토부파일");
   fs::remove_all(root / "pieces");
   try {
-    convertInPieces(input, inPieces);
+    vorn::ConversionPieces small;
+    small.trips = 2;
+    small.sampleBytes = 3 * vorn::kSampleSize;
+    Conversion().run(input, inPieces, small);
   } catch (const std::exception& e) {
     fail(std::string("exception out of the conversion in pieces: ") + e.what());
   }
