@@ -5,11 +5,16 @@
 # are put to one fixed time first, as the golden tests do; nothing else may
 # differ. Exits 0 when the outputs are the same.
 #
-#   tools/compare-windows-output.sh [LINUX_BUILD] [WINDOWS_BUILD]
+#   tools/compare-windows-output.sh [LINUX_BUILD] [WINDOWS_BUILD | vorn-convert.exe]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 linux=$(cd "${1:-$root/build}" && pwd)
-windows=$(cd "${2:-$root/build-windows}" && pwd)
+windows=${2:-$root/build-windows}
+if [ -d "$windows" ]; then
+  windows_convert=$(cd "$windows" && pwd)/cli/vorn-convert.exe
+else
+  windows_convert=$(realpath "$windows")  # an installed program
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -26,7 +31,7 @@ cp "$root"/samples/*.dtg "$work/in/samples/"
 cd "$work"
 status_linux=0 status_windows=0
 "$linux/cli/vorn-convert" -q --out out-linux in || status_linux=$?
-"$root/tools/wine-run.sh" "$windows/cli/vorn-convert.exe" -q --out out-windows in || status_windows=$?
+"$root/tools/wine-run.sh" "$windows_convert" -q --out out-windows in || status_windows=$?
 if [ "$status_linux" != "$status_windows" ]; then
   echo "exit status differs: Linux $status_linux, Windows $status_windows"
   exit 1

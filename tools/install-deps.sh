@@ -6,8 +6,9 @@ packages=(cmake g++ ninja-build libgtest-dev libcli11-dev libsqlite3-dev libxxha
   # sources of its libraries (dpkg-dev, patch) and tclsh, which makes SQLite's
   # amalgamation.
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev patch tcl
-  # The Windows installer: wixl builds it, msibuild and msiinfo finish and check it.
-  wixl msitools)
+  # The Windows installer: wixl builds it, msibuild and msiinfo finish and
+  # check it; xdotool answers the window's question in its test.
+  wixl msitools xdotool)
 SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
 missing=()
 for p in "${packages[@]}"; do

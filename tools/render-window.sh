@@ -8,9 +8,17 @@
 #   tools/render-window.sh windows    the Windows build under Wine, as Windows
 #                                     draws it, into docs/windows/
 #                                     (needs tools/build-qt-windows.sh first)
+#   tools/render-window.sh installer  Windows' list of installed programs and
+#                                     the window a double-clicked recording
+#                                     opens, as tools/test-msi.sh tries the
+#                                     installer in dist/, into docs/windows/
+#                                     (needs tools/package-windows.sh first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 screen=(-s "-screen 0 1280x1024x24 -dpi 96")
+if [ "${1:-}" = installer ]; then
+  VORN_INSTALLER_SHOTS=docs/windows exec tools/test-msi.sh
+fi
 if [ "${1:-}" = windows ]; then
   tools/build-windows-window.sh vorn-render-window
   mkdir -p docs/windows

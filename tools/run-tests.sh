@@ -3,7 +3,9 @@
 # then the core and command-line tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then the Windows build of the core, command
 # line and tools with their tests under Wine and its output compared with
-# the Linux build's, then a bounded fuzz run of the conversion.
+# the Linux build's, where the Qt for Windows is built the window's tests
+# under Wine and the installer tried there (tools/test-msi.sh), then a
+# bounded fuzz run of the conversion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -65,8 +67,18 @@ if tools/build-qt-windows.sh --check 2>/dev/null; then
   run_ctest build-windows-window xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
     bash -c 'tools/wine-run.sh wineboot </dev/null >/dev/null 2>&1; exec "$@"' wine
   ctest_args=()
+
+  echo "== the installer under Wine (install, double-clicked recording, upgrade, uninstall)"
+  started=$SECONDS
+  installer="$logs/windows-installer.gtest"
+  if tools/package-windows.sh && tools/test-msi.sh "" build; then
+    echo "[  PASSED  ] 1 test." >"$installer"
+  else
+    echo "[  FAILED  ] 1 test: the installer" >"$installer"
+  fi
+  echo "installer: $((SECONDS - started)) s"
 else
-  echo "window for Windows: skipped, no Qt for Windows is built (tools/build-qt-windows.sh builds it, about an hour)"
+  echo "window for Windows and its installer: skipped, no Qt for Windows is built (tools/build-qt-windows.sh builds it, about two hours)"
 fi
 
 fuzz=skipped
