@@ -55,7 +55,12 @@ constexpr int kLogCaptionGap = 24;  // the log view's top margin, below the capt
 constexpr int kGatherPathsMs = 600;
 constexpr int kCaptionSideRoom = 20;  // the status caption's 10-pixel indent, and as much kept free on the right
 
-std::filesystem::path toPath(const QString& text) { return utf8Path(text.toUtf8().toStdString()); }
+// Qt's dialogs and drops spell paths with "/", also on Windows; the core
+// shows paths in its messages and logs as it gets them, and a Windows user
+// reads them with backslashes, as the command line gets them.
+std::filesystem::path toPath(const QString& text) {
+  return utf8Path(QDir::toNativeSeparators(text).toUtf8().toStdString());
+}
 
 QFont windowFont() {
   // Hangul that Tahoma lacks comes from the Korean UI font, as on Korean systems.

@@ -18,7 +18,7 @@ ctest_args=()
 run_ctest() {
   local build=$1
   shift
-  "$@" ctest --test-dir "$build" --output-on-failure -j"$jobs" "${ctest_args[@]}" | tee "$logs/$build.log"
+  "$@" ctest --test-dir "$build" --output-on-failure -j"${ctest_jobs:-$jobs}" "${ctest_args[@]}" | tee "$logs/$build.log"
 }
 
 echo "== release build and tests"
@@ -63,10 +63,14 @@ if tools/build-qt-windows.sh --check 2>/dev/null; then
   # Wine is started first, on its own: the service processes the first Wine
   # program starts would otherwise hold that test's output open, and ctest
   # would wait for them to end.
+  # One at a time: the tests' windows share one Wine desktop, and run side
+  # by side there a test has hung waiting on its window.
   ctest_args=(-L window)
+  ctest_jobs=1
   run_ctest build-windows-window xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
     bash -c 'tools/wine-run.sh wineboot </dev/null >/dev/null 2>&1; exec "$@"' wine
   ctest_args=()
+  ctest_jobs=
 
   echo "== the installer under Wine (install, double-clicked recording, upgrade, uninstall)"
   started=$SECONDS
@@ -78,7 +82,7 @@ if tools/build-qt-windows.sh --check 2>/dev/null; then
   fi
   echo "installer: $((SECONDS - started)) s"
 else
-  echo "window for Windows and its installer: skipped, no Qt for Windows is built (tools/build-qt-windows.sh builds it, about two hours)"
+  echo "window for Windows and its installer: skipped, no Qt for Windows is built (tools/build-qt-windows.sh builds it, an hour or two)"
 fi
 
 fuzz=skipped

@@ -192,7 +192,19 @@ class CoreBatchTest : public QObject {
     QVERIFY(window_->drivingReport());
     QCOMPARE(window_->drivingReport()->trips().size(), std::size_t(11));
     // Below the completion text: the KS output folder, then the report.
-    const QList<CaptionLink> links = {{QStringLiteral("ks-folder"), QDir::toNativeSeparators(path("s/" + kKs) + "/")},
+    // The folder is shortened in the middle where it does not fit (a long
+    // temporary folder): its start and its own name stay.
+    const QString ksFolder = QDir::toNativeSeparators(path("s/" + kKs) + "/");
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("<a href=\"ks-folder\">([^<]*)</a>")).match(window_->statusCaptionHtml());
+    QVERIFY2(shown.hasMatch(), qPrintable(window_->statusCaptionHtml()));
+    const QString folderText = shown.captured(1).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+    if (folderText != ksFolder) {
+      QVERIFY2(folderText.contains(QChar(0x2026)) && folderText.startsWith(ksFolder.left(3)) &&
+                   folderText.endsWith(kKs + QDir::separator()),
+               qPrintable(folderText));
+    }
+    const QList<CaptionLink> links = {{QStringLiteral("ks-folder"), folderText},
                                       {QStringLiteral("report"), QStringLiteral("운행 분석 보기")}};
     QCOMPARE(window_->statusCaptionHtml(), statusCaptionHtml(statusLines(StatusText::Completion), links));
 

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/access_code.h"
+#include "base/utf8_path.h"
 #include "app/log_view.h"
 #include "app/main_window.h"
 #include "texts/user_texts.h"
@@ -925,7 +926,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, folder);
     QFETCH(bool, shortened);
     find<QTimer>("statusResetTimer")->setInterval(60000);
-    batch_.ksOutputFolder = folder.toStdString();
+    batch_.ksOutputFolder = vorn::utf8Path(folder.toStdString());
     dropBatchAndWait({"a.dtg"});
     QCOMPARE(window_->size(), QSize(395, 221));
     auto* topPanel = find<SmoothPanel>("topPanel");
