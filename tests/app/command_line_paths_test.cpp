@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTest>
 
+#include "support/qtest_main.h"
 #include "app/command_line_paths.h"
 
 using namespace vorn::app;
@@ -32,5 +33,5 @@ class CommandLinePathsTest : public QObject {
   }
 };
 
-QTEST_MAIN(CommandLinePathsTest)
+VORN_QTEST_MAIN(CommandLinePathsTest)
 #include "command_line_paths_test.moc"

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtest_main.h"
 #include "app/command_line_paths.h"
 #include "app/fake_dialogs.h"
 #include "app/main_window.h"
@@ -635,5 +636,5 @@ class CoreBatchTest : public QObject {
   }
 };
 
-QTEST_MAIN(CoreBatchTest)
+VORN_QTEST_MAIN(CoreBatchTest)
 #include "core_batch_test.moc"

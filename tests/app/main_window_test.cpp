@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtest_main.h"
 #include "app/access_code.h"
 #include "base/utf8_path.h"
 #include "app/log_view.h"
@@ -989,5 +990,5 @@ class MainWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(MainWindowTest)
+VORN_QTEST_MAIN(MainWindowTest)
 #include "main_window_test.moc"

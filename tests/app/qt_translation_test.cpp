@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/qtest_main.h"
 #include "app/qt_translation.h"
 
 class QtTranslationTest : public QObject {
@@ -28,5 +29,5 @@ class QtTranslationTest : public QObject {
   }
 };
 
-QTEST_MAIN(QtTranslationTest)
+VORN_QTEST_MAIN(QtTranslationTest)
 #include "qt_translation_test.moc"

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 
+#include "support/qtest_main.h"
 #include "app/fake_dialogs.h"
 #include "app/main_window.h"
 #include "app/scripted_batch.h"
@@ -201,5 +202,5 @@ class SingleInstanceTest : public QObject {
   }
 };
 
-QTEST_MAIN(SingleInstanceTest)
+VORN_QTEST_MAIN(SingleInstanceTest)
 #include "single_instance_test.moc"

@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include "support/qtest_main.h"
 #include "app/status_caption.h"
 
 using namespace vorn::app;
@@ -75,5 +76,5 @@ class StatusCaptionTest : public QObject {
   }
 };
 
-QTEST_MAIN(StatusCaptionTest)
+VORN_QTEST_MAIN(StatusCaptionTest)
 #include "status_caption_test.moc"

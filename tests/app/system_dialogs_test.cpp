@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/qtest_main.h"
 #include "app/access_code.h"
 #include "app/dialogs.h"
 #include "app/folder_memory.h"
@@ -138,5 +139,5 @@ class SystemDialogsTest : public QObject {
   }
 };
 
-QTEST_MAIN(SystemDialogsTest)
+VORN_QTEST_MAIN(SystemDialogsTest)
 #include "system_dialogs_test.moc"

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "support/qtest_main.h"
 #include "report/chart_painter.h"
 
 using namespace vorn::report;
@@ -121,5 +122,5 @@ class ChartTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChartTest)
+VORN_QTEST_MAIN(ChartTest)
 #include "chart_test.moc"

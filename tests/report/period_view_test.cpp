@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "support/qtest_main.h"
 #include "analysis/analysing_events.h"
 #include "analysis/period_report_files.h"
 #include "base/clock.h"
@@ -386,5 +387,5 @@ class PeriodViewTest : public QObject {
   }
 };
 
-QTEST_MAIN(PeriodViewTest)
+VORN_QTEST_MAIN(PeriodViewTest)
 #include "period_view_test.moc"

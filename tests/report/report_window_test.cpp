@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/qtest_main.h"
 #include "analysis/analysing_events.h"
 #include "analysis/report_files.h"
 #include "analysis/report_text.h"
@@ -680,5 +681,5 @@ class ReportWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(ReportWindowTest)
+VORN_QTEST_MAIN(ReportWindowTest)
 #include "report_window_test.moc"
