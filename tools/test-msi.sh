@@ -62,6 +62,7 @@ step() { echo "test-msi: $*"; }
 # Console output of Wine's programs is in the ANSI code page (949).
 wine_text() { wine "$@" 2>&1 | iconv -f CP949 -t UTF-8 | tr -d '\r'; }
 unix_path() { wine winepath -u "$1" 2>/dev/null | tr -d '\r'; }
+windows_path() { wine winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 msi_property() { msiinfo export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"; }
 # A registry key's default value through HKCR, as the shell reads it; empty
 # when the key is missing.
@@ -109,10 +110,12 @@ wait_for_windows() {
   done
   return 1
 }
+# install LOG INSTALLER [PROPERTY=VALUE...]: msiexec /i without questions,
+# its log into $work/LOG.
 install() {
-  local log=$1
-  shift
-  wine msiexec /i "$@" /qn /l*v "$(wine winepath -w "$work/$log" 2>/dev/null | tr -d '\r')"
+  local log=$1 msi=$2
+  shift 2
+  wine msiexec /i "$(windows_path "$msi")" "$@" /qn /l*v "$(windows_path "$work/$log")"
 }
 
 [ -f "$msi" ] || fail "no installer $msi"
@@ -152,7 +155,7 @@ code=$(msi_property "$msi" ProductCode)
 
 step "Windows 7 refuses it"
 wine winecfg -v win7
-if install win7.log "$(wine winepath -w "$msi" 2>/dev/null | tr -d '\r')"; then
+if install win7.log "$msi"; then
   fail "the installer went on a Windows 7"
 fi
 refused_by "$msi" win7.log "VersionNT64 >= 602" "이 프로그램은 Windows 8 이상의 64비트 Windows에서 실행됩니다." ||
@@ -161,7 +164,7 @@ refused_by "$msi" win7.log "VersionNT64 >= 602" "이 프로그램은 Windows 8 �
 
 step "install $(basename "$msi")"
 wine winecfg -v win10
-install install.log "$(wine winepath -w "$msi" 2>/dev/null | tr -d '\r')" || fail "msiexec /i exited $?"
+install install.log "$msi" || fail "msiexec /i exited $?"
 diff -r "$expected" "$installed" || fail "the installed files are not the zip's"
 for shortcut in "$product.lnk" 사용법.lnk; do
   [ -f "$menu/$shortcut" ] || fail "no Start-menu shortcut $shortcut"
@@ -169,7 +172,7 @@ done
 grep -aq 'vorn\.exe' "$menu/$product.lnk" || fail "the Start-menu shortcut does not start vorn.exe"
 [ ! -e "$desktop/$product.lnk" ] || fail "a desktop shortcut nobody asked for"
 [ "$(class_default .dtg)" = VORN.DtgRecording ] || fail ".dtg is not associated"
-window_command="\"$(wine winepath -w "$installed/vorn.exe" 2>/dev/null | tr -d '\r')\" \"%1\""
+window_command="\"$(windows_path "$installed/vorn.exe")\" \"%1\""
 for verb in open convert; do
   runs=$(class_default "VORN.DtgRecording\\shell\\$verb\\command")
   [ "$runs" = "$window_command" ] || fail "the .dtg verb $verb runs: $runs"
@@ -220,7 +223,7 @@ newer_version=$(awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }' <<<"$version")
 VORN_MSI_VERSION=$newer_version VORN_COMPANY_NAME=$(msi_property "$msi" Manufacturer) \
   "$root/tools/make-msi.sh" "$expected" "$work/newer.msi" || fail "could not make the newer installer"
 newer_code=$(msi_property "$work/newer.msi" ProductCode)
-install upgrade.log "$(wine winepath -w "$work/newer.msi" 2>/dev/null | tr -d '\r')" DESKTOP_SHORTCUT=1 ||
+install upgrade.log "$work/newer.msi" DESKTOP_SHORTCUT=1 ||
   fail "msiexec /i of the newer version exited $?"
 [ "$(installed_entries "$code")" = 0 ] || fail "the older version is still installed beside the newer one"
 [ "$(installed_entries "$newer_code")" = 1 ] || fail "the newer version is not installed"
@@ -228,7 +231,7 @@ diff -r "$expected" "$installed" || fail "after the upgrade the installed files 
 [ -f "$desktop/$product.lnk" ] || fail "DESKTOP_SHORTCUT=1 made no desktop shortcut"
 
 step "the older version refuses to go over the newer one"
-if install downgrade.log "$(wine winepath -w "$msi" 2>/dev/null | tr -d '\r')"; then
+if install downgrade.log "$msi"; then
   fail "the older version installed over the newer one"
 fi
 refused_by "$msi" downgrade.log "NOT WIX_DOWNGRADE_DETECTED" \
